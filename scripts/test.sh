@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds everything and runs the whole test
+# suite: the format check, all tests, then the library tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bash "$ROOT/scripts/setup.sh"
+
+echo "== format check"
+bash "$ROOT/scripts/check-format.sh"
+
+echo "== build"
+ovo_build
+echo "== tests"
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+
+echo "== library tests with sanitizers"
+SAN="${BUILD}-asan"
+cmake -S "$ROOT" -B "$SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVO_SANITIZE=ON -DOVO_BUILD_GUI=OFF -DOVO_BUILD_BENCH=OFF
+cmake --build "$SAN" -j "$JOBS"
+(cd "$SAN" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$JOBS" --timeout 900 -L imaging)
