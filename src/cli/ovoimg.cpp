@@ -1,12 +1,76 @@
-#include "imaging/bitmap/Bitmap.h"
+// ovoimg: command-line access to the imaging engine of the editor.
+#include "cli/CliCommand.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+
+namespace cli {
+
+namespace {
+std::vector<Command> &Registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+} // namespace
+
+bool Register(const Command &command) {
+    Registry().push_back(command);
+    return true;
+}
+
+const std::vector<Command> &Commands() {
+    return Registry();
+}
+
+int Fail(const std::string &message) {
+    std::fprintf(stderr, "ovoimg: %s\n", message.c_str());
+    return 1;
+}
+
+bool TakeOption(Args &args, const std::string &name, std::string &value) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) {
+            value = args[i + 1];
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            return true;
+        }
+    return false;
+}
+
+bool TakeFlag(Args &args, const std::string &name) {
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == name) {
+            args.erase(args.begin() + long(i));
+            return true;
+        }
+    return false;
+}
+
+bool ParseInt(const std::string &text, int &value) {
+    const char *begin = text.data(), *end = text.data() + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && begin != end;
+}
+
+} // namespace cli
+
+static void Usage() {
+    std::fprintf(stderr, "usage: ovoimg <command> [arguments]\n\ncommands:\n");
+    for (const auto &c : cli::Commands())
+        std::fprintf(stderr, "  ovoimg %s %s\n", c.name, c.usage);
+}
 
 int main(int argc, char **argv) {
-    (void)argv;
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ovoimg <command> ...\n");
-        return 2;
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        Usage();
+        return argc < 2 ? 2 : 0;
     }
-    return 0;
+    for (const auto &c : cli::Commands())
+        if (!std::strcmp(argv[1], c.name))
+            return c.run(cli::Args(argv + 2, argv + argc));
+    Usage();
+    return cli::Fail(std::string("unknown command \"") + argv[1] + "\"");
 }
