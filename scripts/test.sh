@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
 
 echo "== format check"
 bash "$ROOT/scripts/check-format.sh"
@@ -19,4 +20,4 @@ SAN="${BUILD}-asan"
 cmake -S "$ROOT" -B "$SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVO_SANITIZE=ON -DOVO_BUILD_GUI=OFF -DOVO_BUILD_BENCH=OFF
 cmake --build "$SAN" -j "$JOBS"
 (cd "$SAN" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$JOBS" --timeout 900 -L imaging)
+  ctest --output-on-failure -j "$JOBS" --timeout 900)
