@@ -8,6 +8,7 @@
 #include "imaging/bitmap/Types.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/color/ColorRes.h"
+#include "imaging/effects/Effects.h"
 #include "imaging/region/Region.h"
 #include "imaging/transform/Combine.h"
 #include "imaging/transform/Transform.h"

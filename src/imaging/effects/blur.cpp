@@ -1,0 +1,421 @@
+// Sharpness and blur: separable convolution, box passes, motion and zoom blur.
+#include "imaging/effects/EffectCore.h"
+#include "imaging/effects/Effects.h"
+
+#include <cmath>
+#include <new>
+
+// Hot loops get an AVX2 variant next to the baseline one where the tool chain
+// can pick between them at run time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define OVO_HOT __attribute__((target_clones("avx2", "default")))
+#else
+#define OVO_HOT
+#endif
+
+namespace imaging {
+
+using namespace fx;
+
+namespace {
+
+// ------------------------------------------------------------ separable convolution
+
+// Kernel halves: w[0] is the centre weight, w[k] the weight at +-k; the whole
+// kernel sums to 4096.
+using Kernel = std::vector<int>;
+
+// acc[i] = sum over k of w[k] * (a_k[i] + b_k[i]) for a row span (vertical pass).
+OVO_HOT void VerticalTaps(const Kernel &w, const uint8_t *const *up, const uint8_t *const *down, int n,
+                          int32_t *acc) {
+    const uint8_t *c = up[0];
+    const int w0 = w[0];
+    for (int i = 0; i < n; ++i)
+        acc[i] = w0 * c[i];
+    for (size_t k = 1; k < w.size(); ++k) {
+        const uint8_t *a = up[k], *b = down[k];
+        const int wk = w[k];
+        for (int i = 0; i < n; ++i)
+            acc[i] += wk * (a[i] + b[i]);
+    }
+}
+
+// Q12 vertical sums to Q8 samples.
+OVO_HOT void ToQ8(const int32_t *acc, int n, uint16_t *out) {
+    for (int i = 0; i < n; ++i)
+        out[i] = uint16_t((acc[i] + 8) >> 4);
+}
+
+// Horizontal pass over a padded Q8 row; the result is Q20.
+OVO_HOT void HorizontalTaps(const Kernel &w, const uint16_t *padded, int n, int stride, int32_t *acc) {
+    const int r = int(w.size()) - 1;
+    const uint16_t *c = padded + r * stride;
+    const int w0 = w[0];
+    for (int i = 0; i < n; ++i)
+        acc[i] = w0 * c[i];
+    for (int k = 1; k <= r; ++k) {
+        const uint16_t *a = c - k * stride, *b = c + k * stride;
+        const int wk = w[k];
+        for (int i = 0; i < n; ++i)
+            acc[i] += wk * (a[i] + b[i]);
+    }
+}
+
+OVO_HOT void StoreBlur(const int32_t *acc, int n, uint8_t *out) {
+    for (int i = 0; i < n; ++i)
+        out[i] = uint8_t((acc[i] + (1 << 19)) >> 20);
+}
+
+// out = v + amount * (v - blur), amount in Q12 (negative mixes towards the blur).
+OVO_HOT void StoreUnsharp(const int32_t *acc, const uint8_t *src, int n, int amount, uint8_t *out) {
+    for (int i = 0; i < n; ++i) {
+        const int v = src[i];
+        const int diff = ((v << 20) - acc[i] + (1 << 11)) >> 12; // Q8
+        const int r = v + ((diff * amount + (1 << 19)) >> 20);
+        out[i] = uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+    }
+}
+
+// Convolves the work rectangle with the separable kernel w (both directions).
+// amount == 0: the plain blur; otherwise the unsharp mix of StoreUnsharp.
+int Convolve(Bitmap &bitmap, const Kernel &w, int amount, int pctFrom = 0, int pctTo = 100) {
+    Output out(bitmap);
+    if (out.rect().isEmpty())
+        return SUCCESS;
+    if (!out.ok())
+        return ERR_NO_MEMORY;
+    const Rect rect = out.rect();
+    const int bytes = PixelBytes(bitmap), r = int(w.size()) - 1;
+    const int W = bitmap.width, H = bitmap.height;
+    // The columns the vertical pass needs: the rectangle and r pixels each side.
+    const int x0 = std::max(0, rect.left - r), x1 = std::min(W, rect.right + r);
+    const int padLeft = r - (rect.left - x0), padRight = r - (x1 - rect.right);
+    const int spanBytes = (x1 - x0) * bytes;
+    const int rowBytes = rect.width() * bytes;
+    int rc = RunRows(
+        rect.top, rect.bottom,
+        [&](int y) {
+            thread_local std::vector<int32_t> acc;
+            thread_local std::vector<uint16_t> padded;
+            thread_local std::vector<const uint8_t *> up, down;
+            acc.resize(size_t(std::max(spanBytes, rowBytes)));
+            padded.resize(size_t(rect.width() + 2 * r) * bytes);
+            up.resize(w.size());
+            down.resize(w.size());
+            for (int k = 0; k <= r; ++k) {
+                up[size_t(k)] = bitmap.row(std::max(0, y - k)) + size_t(x0) * bytes;
+                down[size_t(k)] = bitmap.row(std::min(H - 1, y + k)) + size_t(x0) * bytes;
+            }
+            VerticalTaps(w, up.data(), down.data(), spanBytes, acc.data());
+            uint16_t *pv = padded.data() + size_t(padLeft) * bytes;
+            ToQ8(acc.data(), spanBytes, pv);
+            for (int i = 0; i < padLeft; ++i)
+                std::memcpy(padded.data() + size_t(i) * bytes, pv, size_t(bytes) * 2);
+            const uint16_t *last = pv + size_t(x1 - x0 - 1) * bytes;
+            for (int i = 0; i < padRight; ++i)
+                std::memcpy(pv + size_t(x1 - x0 + i) * bytes, last, size_t(bytes) * 2);
+            HorizontalTaps(w, padded.data(), rowBytes, bytes, acc.data());
+            if (amount == 0)
+                StoreBlur(acc.data(), rowBytes, out.row(y));
+            else
+                StoreUnsharp(acc.data(), bitmap.row(y) + size_t(rect.left) * bytes, rowBytes, amount,
+                             out.row(y));
+        },
+        pctFrom, pctTo);
+    if (rc == SUCCESS)
+        out.commit(bitmap);
+    return rc;
+}
+
+Kernel GaussianKernel(double sigma, int radius) {
+    std::vector<double> g(size_t(radius) + 1);
+    double sum = 0;
+    for (int k = 0; k <= radius; ++k) {
+        g[size_t(k)] = std::exp(-double(k) * k / (2 * sigma * sigma));
+        sum += k ? 2 * g[size_t(k)] : g[0];
+    }
+    Kernel w(size_t(radius) + 1);
+    int total = 0;
+    for (int k = 0; k <= radius; ++k) {
+        w[size_t(k)] = int(std::lround(g[size_t(k)] / sum * 4096.0));
+        total += k ? 2 * w[size_t(k)] : w[0];
+    }
+    w[0] += 4096 - total;
+    while (w.size() > 1 && w.back() == 0)
+        w.pop_back();
+    return w;
+}
+
+// ------------------------------------------------------------ box passes
+
+struct Window {
+    int before, after; // output i = mean of input i-before ... i+after
+};
+
+// Runs the box windows over n samples spaced `stride` apart (Q8 values, in
+// place), edges repeated. tmp holds n + the largest window samples.
+void BoxPasses(uint16_t *v, int n, int stride, const std::vector<Window> &windows,
+               std::vector<uint32_t> &tmp) {
+    for (const Window &win : windows) {
+        const int a = win.before, b = win.after, width = a + b + 1;
+        const uint64_t inv = (uint64_t(1) << 32) / uint64_t(width);
+        tmp.resize(size_t(n + a + b + 1));
+        // Padded copy: tmp[j] = v[clamp(j - a)].
+        for (int j = 0; j < n + a + b; ++j)
+            tmp[size_t(j)] = v[size_t(std::clamp(j - a, 0, n - 1)) * stride];
+        uint64_t sum = 0;
+        for (int j = 0; j < width; ++j)
+            sum += tmp[size_t(j)];
+        for (int i = 0; i < n; ++i) {
+            v[size_t(i) * stride] = uint16_t((sum * inv + (uint64_t(1) << 31)) >> 32);
+            sum += tmp[size_t(i + width)];
+            sum -= tmp[size_t(i)];
+        }
+    }
+}
+
+// Vertical box passes on a strip of byte columns, all at once.
+OVO_HOT void ColumnBoxPass(const uint16_t *in, uint16_t *out, int rows, int cols, int a, int b) {
+    const int width = a + b + 1;
+    const uint32_t inv = uint32_t((uint64_t(1) << 24) / uint64_t(width));
+    std::vector<uint32_t> sum(size_t(cols), 0);
+    auto at = [&](int y) { return in + size_t(std::clamp(y, 0, rows - 1)) * cols; };
+    for (int j = -a; j <= b; ++j) {
+        const uint16_t *s = at(j);
+        for (int i = 0; i < cols; ++i)
+            sum[size_t(i)] += s[i];
+    }
+    for (int y = 0; y < rows; ++y) {
+        uint16_t *o = out + size_t(y) * cols;
+        for (int i = 0; i < cols; ++i)
+            o[i] = uint16_t((uint64_t(sum[size_t(i)]) * inv + (1u << 23)) >> 24);
+        const uint16_t *add = at(y + b + 1), *sub = at(y - a);
+        for (int i = 0; i < cols; ++i)
+            sum[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
+    }
+}
+
+// Box passes in both directions over the work rectangle.
+int BoxBlur(Bitmap &bitmap, const std::vector<Window> &windows, int pctFrom = 0, int pctTo = 100) {
+    const Rect rect = WorkRect(bitmap);
+    if (rect.isEmpty())
+        return SUCCESS;
+    int reachBefore = 0, reachAfter = 0;
+    for (const Window &w : windows)
+        reachBefore += w.before, reachAfter += w.after;
+    // Passes over an area grown by their reach give exact values inside the rectangle.
+    const Rect area{std::max(0, rect.left - reachBefore), std::max(0, rect.top - reachBefore),
+                    std::min(bitmap.width, rect.right + reachAfter),
+                    std::min(bitmap.height, rect.bottom + reachAfter)};
+    Output out(bitmap, area);
+    if (!out.ok())
+        return ERR_NO_MEMORY;
+    const int bytes = PixelBytes(bitmap), n = area.width(), rows = area.height();
+    const int pctMid = (pctFrom + pctTo) / 2;
+    int rc = RunRows(
+        area.top, area.bottom,
+        [&](int y) {
+            thread_local std::vector<uint16_t> v;
+            thread_local std::vector<uint32_t> tmp;
+            v.resize(size_t(n) * bytes);
+            const uint8_t *src = bitmap.row(y) + size_t(area.left) * bytes;
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = uint16_t(src[i] << 8);
+            for (int c = 0; c < bytes; ++c)
+                BoxPasses(v.data() + c, n, bytes, windows, tmp);
+            uint8_t *dst = out.row(y);
+            for (size_t i = 0; i < v.size(); ++i)
+                dst[i] = uint8_t((v[i] + 128) >> 8);
+        },
+        pctFrom, pctMid);
+    if (rc != SUCCESS)
+        return rc;
+    // Vertical passes in strips of byte columns of the rectangle.
+    constexpr int kStrip = 192;
+    const int firstByte = (rect.left - area.left) * bytes, spanBytes = rect.width() * bytes;
+    const int strips = (spanBytes + kStrip - 1) / kStrip;
+    rc = RunRows(
+        0, strips,
+        [&](int s) {
+            const int c0 = firstByte + s * kStrip, cols = std::min(kStrip, firstByte + spanBytes - c0);
+            thread_local std::vector<uint16_t> a, b;
+            a.resize(size_t(rows) * cols);
+            b.resize(size_t(rows) * cols);
+            for (int y = 0; y < rows; ++y) {
+                const uint8_t *src = out.row(area.top + y) + c0;
+                for (int i = 0; i < cols; ++i)
+                    a[size_t(y) * cols + i] = uint16_t(src[i] << 8);
+            }
+            for (const Window &w : windows) {
+                ColumnBoxPass(a.data(), b.data(), rows, cols, w.before, w.after);
+                a.swap(b);
+            }
+            for (int y = rect.top - area.top; y < rect.bottom - area.top; ++y) {
+                uint8_t *dst = out.row(area.top + y) + c0;
+                for (int i = 0; i < cols; ++i)
+                    dst[i] = uint8_t((a[size_t(y) * cols + i] + 128) >> 8);
+            }
+        },
+        pctMid, pctTo);
+    if (rc == SUCCESS)
+        out.commit(bitmap);
+    return rc;
+}
+
+// Three odd box widths whose passes approximate a Gaussian of sigma.
+std::vector<Window> GaussianBoxes(double sigma) {
+    const int n = 3;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const int m =
+        int(std::lround((12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0)));
+    std::vector<Window> boxes;
+    for (int i = 0; i < n; ++i) {
+        const int w = i < m ? wl : wu;
+        boxes.push_back({(w - 1) / 2, (w - 1) / 2});
+    }
+    return boxes;
+}
+
+} // namespace
+
+int SharpenBitmap(Bitmap &bitmap, int sharpness) {
+    if (sharpness < -1000 || sharpness > 1000)
+        return ERR_INV_PARAMETER;
+    int rc = Prepare(bitmap);
+    if (rc != SUCCESS || sharpness == 0)
+        return rc;
+    // Positive: sharpness / 500 times the detail; negative: -sharpness / 1000 of the way to the blur.
+    const int amount = sharpness > 0 ? sharpness * 4096 / 500 : sharpness * 4096 / 1000;
+    return Convolve(bitmap, Kernel{2048, 1024}, amount);
+}
+
+int AverageFilterBitmap(Bitmap &bitmap, int dimension) {
+    if (dimension < 1 || dimension > 1000)
+        return ERR_INV_PARAMETER;
+    int rc = Prepare(bitmap);
+    if (rc != SUCCESS || dimension == 1)
+        return rc;
+    return BoxBlur(bitmap, {{(dimension - 1) / 2, dimension / 2}});
+}
+
+int GaussianFilterBitmap(Bitmap &bitmap, int radius) {
+    if (radius < 1 || radius > 1000)
+        return ERR_INV_PARAMETER;
+    int rc = Prepare(bitmap);
+    if (rc != SUCCESS)
+        return rc;
+    const double sigma = radius / 3.0;
+    // Small kernels directly; wide ones as three box passes (cost independent of the radius).
+    if (radius <= 15)
+        return Convolve(bitmap, GaussianKernel(sigma, radius), 0);
+    return BoxBlur(bitmap, GaussianBoxes(sigma));
+}
+
+// ------------------------------------------------------------ motion and zoom
+
+int MotionBlurBitmap(Bitmap &bitmap, int dimension, int angle, int flags) {
+    if (dimension < 1 || dimension > 1000 || (flags & ~MOTION_UNIDIRECTIONAL))
+        return ERR_INV_PARAMETER;
+    int rc = Prepare(bitmap);
+    if (rc != SUCCESS || dimension == 1)
+        return rc;
+    const Rect rect = WorkRect(bitmap);
+    if (rect.isEmpty())
+        return SUCCESS;
+    const Rect all{0, 0, bitmap.width, bitmap.height};
+    Output out(bitmap, all);
+    if (!out.ok())
+        return ERR_NO_MEMORY;
+    const Lines lines(bitmap.width, bitmap.height, angle);
+    const int steps = std::max(1, int(std::lround(dimension / lines.step())));
+    const bool oneWay = flags & MOTION_UNIDIRECTIONAL;
+    // Line order follows the motion: a pixel averages the ones behind it (one way) or around it.
+    const int before = oneWay ? steps - 1 : (steps - 1) / 2, after = oneWay ? 0 : steps / 2;
+    const int bytes = PixelBytes(bitmap);
+    rc = RunRows(0, lines.count(), [&](int i) {
+        thread_local std::vector<Point> pts;
+        thread_local std::vector<int32_t> prefix;
+        lines.line(i, pts);
+        const int n = int(pts.size());
+        if (n == 0)
+            return;
+        prefix.assign(size_t(n + 1) * 3, 0);
+        for (int k = 0; k < n; ++k) {
+            const uint8_t *p = bitmap.row(pts[size_t(k)].y) + size_t(pts[size_t(k)].x) * bytes;
+            for (int c = 0; c < 3; ++c)
+                prefix[size_t(k + 1) * 3 + c] = prefix[size_t(k) * 3 + c] + p[c];
+        }
+        for (int k = 0; k < n; ++k) {
+            const int lo = std::max(0, k - before), hi = std::min(n, k + after + 1);
+            const int count = hi - lo;
+            uint8_t *o = out.row(pts[size_t(k)].y) + size_t(pts[size_t(k)].x) * bytes;
+            for (int c = 0; c < 3; ++c)
+                o[c] = uint8_t((prefix[size_t(hi) * 3 + c] - prefix[size_t(lo) * 3 + c] + count / 2) / count);
+        }
+    });
+    if (rc == SUCCESS)
+        out.commit(bitmap);
+    return rc;
+}
+
+int ZoomBlurBitmap(Bitmap &bitmap, int dimension, int stress, int centerX, int centerY) {
+    if (dimension < 1 || dimension > 1000 || stress < 1 || stress > 10)
+        return ERR_INV_PARAMETER;
+    int rc = Prepare(bitmap);
+    if (rc != SUCCESS)
+        return rc;
+    Output out(bitmap);
+    if (out.rect().isEmpty())
+        return SUCCESS;
+    if (!out.ok())
+        return ERR_NO_MEMORY;
+    const Rect rect = out.rect();
+    const int W = bitmap.width, H = bitmap.height, bytes = PixelBytes(bitmap);
+    const double cx = centerX, cy = centerY;
+    double farthest = 1.0;
+    for (const double px : {0.0, double(W - 1)})
+        for (const double py : {0.0, double(H - 1)})
+            farthest = std::max(farthest, std::hypot(px - cx, py - cy));
+    rc = RunRows(rect.top, rect.bottom, [&](int y) {
+        uint8_t *o = out.row(y);
+        for (int x = rect.left; x < rect.right; ++x, o += bytes) {
+            const double dx = cx - x, dy = cy - y, d = std::hypot(dx, dy);
+            const double length = dimension * std::pow(d / farthest, stress);
+            const int n = std::max(1, int(std::lround(length)));
+            const uint8_t *self = bitmap.row(y) + size_t(x) * bytes;
+            if (n == 1 || d < 1e-9) {
+                o[0] = self[0], o[1] = self[1], o[2] = self[2];
+                continue;
+            }
+            // Samples one pixel apart towards the centre, bilinear in 8.8 fixed point.
+            const int sx = int(std::lround(dx / d * 256)), sy = int(std::lround(dy / d * 256));
+            int fx = x * 256, fy = y * 256;
+            int sum[3] = {0, 0, 0};
+            for (int k = 0; k < n; ++k, fx += sx, fy += sy) {
+                const int ix = std::clamp(fx >> 8, 0, W - 1), iy = std::clamp(fy >> 8, 0, H - 1);
+                const int jx = std::min(ix + 1, W - 1), jy = std::min(iy + 1, H - 1);
+                const int ax = fx & 255, ay = fy & 255;
+                const uint8_t *p00 = bitmap.row(iy) + size_t(ix) * bytes,
+                              *p01 = bitmap.row(iy) + size_t(jx) * bytes;
+                const uint8_t *p10 = bitmap.row(jy) + size_t(ix) * bytes,
+                              *p11 = bitmap.row(jy) + size_t(jx) * bytes;
+                for (int c = 0; c < 3; ++c) {
+                    const int top = p00[c] * (256 - ax) + p01[c] * ax,
+                              bottom = p10[c] * (256 - ax) + p11[c] * ax;
+                    sum[c] += (top * (256 - ay) + bottom * ay + 128) >> 8;
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                o[c] = uint8_t((sum[c] / n + 128) >> 8);
+        }
+    });
+    if (rc == SUCCESS)
+        out.commit(bitmap);
+    return rc;
+}
+
+} // namespace imaging
