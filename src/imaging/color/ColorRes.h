@@ -20,17 +20,30 @@ enum ColorResFlags : int {
 };
 
 // Converts source to bitsPerPixel (1, 4, 8, 16, 24, 32) into target; target may
-// be source. For <= 8 bits the palette is, in order of precedence: `palette`
-// when given (at most 2^bits entries used), the fixed palette (CRF_FIXEDPALETTE),
-// the source's own (CRF_IDENTITYPALETTE and same depth), else an optimised
-// palette of at most `colors` entries (0 = 2^bits). A picture with no more
-// distinct colours than the palette holds converts losslessly. Floyd-Steinberg
-// dithering with CRF_FLOYDSTEINBERGDITHERING, nearest colour otherwise.
+// be source. The result keeps the source's size, view perspective, resolution,
+// region and list fields; on failure target is left as it was.
+// For <= 8 bits the palette is, in order of precedence: `palette` when given
+// (at most 2^bits entries used, the rest of the table black), the fixed palette
+// (CRF_FIXEDPALETTE), the source's own with its indices unchanged
+// (CRF_IDENTITYPALETTE and a palette source of no more bits), else an optimised
+// palette of at most `colors` entries (0 = 2^bits). A picture whose distinct
+// colours all have an entry (always the case for an optimised palette when
+// there are no more of them than it may hold) converts losslessly, without
+// dithering. Otherwise Floyd-Steinberg dithering with
+// CRF_FLOYDSTEINBERGDITHERING, the nearest entry without.
+// To 16 bits (5-5-5): the nearest level per channel, or dithered with
+// CRF_FLOYDSTEINBERGDITHERING. To 32 bits: alpha 255, or the source's alpha
+// when it has 32 bits. To 24 bits: alpha dropped.
+// Results do not depend on the number of threads. Reports progress;
+// ERR_USER_ABORT when the status callback asks to stop.
 int ColorResBitmap(const Bitmap &source, Bitmap &target, int bitsPerPixel, int flags,
                    const std::vector<RgbQuad> *palette = nullptr, int colors = 0);
 
-// Turns the picture grey. bitsPerPixel 8: 8-bit with a 256-level grey palette;
-// 24 (or 32): grey kept in the colour depth. Weights 0.299/0.587/0.114.
+// Turns the picture grey: grey = (299 R + 587 G + 114 B + 500) / 1000.
+// bitsPerPixel 8: the whole picture becomes 8-bit with a 256-level grey palette
+// (index = grey level). 24 or 32: a 24- or 32-bit picture stays in its depth
+// and only the pixels inside its region (when it has one) change, alpha kept;
+// a picture of fewer bits is first brought to bitsPerPixel, then greyed whole.
 int GrayScaleBitmap(Bitmap &bitmap, int bitsPerPixel);
 
 // The fixed palettes.
