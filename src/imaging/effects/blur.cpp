@@ -333,8 +333,9 @@ int MotionBlurBitmap(Bitmap &bitmap, int dimension, int angle, int flags) {
     const Lines lines(bitmap.width, bitmap.height, angle);
     const int steps = std::max(1, int(std::lround(dimension / lines.step())));
     const bool oneWay = flags & MOTION_UNIDIRECTIONAL;
-    // Line order follows the motion: a pixel averages the ones behind it (one way) or around it.
-    const int before = oneWay ? steps - 1 : (steps - 1) / 2, after = oneWay ? 0 : steps / 2;
+    // Line order follows the motion. One way, a pixel averages the ones ahead of it, so
+    // everything leaves its streak behind itself; otherwise the ones around it.
+    const int before = oneWay ? 0 : (steps - 1) / 2, after = oneWay ? steps - 1 : steps / 2;
     const int bytes = PixelBytes(bitmap);
     rc = RunRows(0, lines.count(), [&](int i) {
         thread_local std::vector<Point> pts;
