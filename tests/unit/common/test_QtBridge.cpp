@@ -208,3 +208,42 @@ TEST(QtBridge, PaintBitmapRecordHonoursTheClip) {
     }
     EXPECT_EQ(target.pixel(1, 1), qRgb(255, 255, 255));
 }
+
+TEST(QtBridge, FrameBitmapRgnDrawsMovingDashesAlongTheOutline) {
+    Bitmap b;
+    ASSERT_EQ(CreateBitmap(b, 20, 20, 24), SUCCESS);
+    QImage target(48, 48, QImage::Format_RGB32);
+    {
+        QPainter painter(&target);
+        EXPECT_EQ(FrameBitmapRgn(painter, b, nullptr, 0), ERR_NO_REGION);
+    }
+    ASSERT_EQ(SetBitmapRgnRect(b, nullptr, Rect{2, 3, 12, 13}, RGN_SET), SUCCESS);
+    // Shown at twice the size: painter = bitmap * 2.
+    RgnXForm xform;
+    xform.xScalarDen = xform.yScalarDen = 2;
+    auto frame = [&](int index) {
+        target.fill(qRgb(128, 128, 128));
+        QPainter painter(&target);
+        EXPECT_EQ(FrameBitmapRgn(painter, b, &xform, index), SUCCESS);
+        painter.end();
+        return target.copy();
+    };
+    const QImage first = frame(0);
+    int outline = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const bool onEdge =
+                ((x == 4 || x == 24) && y >= 6 && y <= 26) || ((y == 6 || y == 26) && x >= 4 && x <= 24);
+            const QRgb p = first.pixel(x, y);
+            if (onEdge) {
+                EXPECT_TRUE(p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255)) << x << "," << y;
+                outline += p == qRgb(0, 0, 0);
+            } else {
+                EXPECT_EQ(p, qRgb(128, 128, 128)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(outline, 20); // about half of the 80 outline pixels are black
+    EXPECT_LT(outline, 60);
+    EXPECT_NE(frame(4), first); // the dashes move
+    EXPECT_EQ(frame(8), first); // and come round after eight frames
+}
