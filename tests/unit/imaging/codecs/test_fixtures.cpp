@@ -1,0 +1,192 @@
+// Files made by independent writers (netpbm, ImageMagick, Pillow ...) are read
+// with the right size, depth and pixels. The fixtures are made at test time
+// from small PNM sources written here; a test skips when its tool is missing.
+#include "CodecTestUtil.h"
+
+using namespace imaging;
+using namespace codectest;
+
+namespace {
+
+// Writes the PNM sources the fixtures are made from: src.ppm (many colours),
+// few.ppm (12 colours), grey.pgm, rgba.pam (with alpha).
+void WriteSources() {
+    const int w = 37, h = 23;
+    std::string ppm = "P6\n37 23\n255\n", few = ppm, grey = "P5\n37 23\n255\n",
+                pam = "P7\nWIDTH 37\nHEIGHT 23\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const char r = char(x * 7 + y), g = char(y * 11 + 3), b = char((x * y) ^ 0x5A);
+            ppm += {r, g, b};
+            const int k = (x / 4 + y / 3) % 12;
+            few += {char(k * 20), char(255 - k * 20), char((k * 97) % 256)};
+            grey += char((x * 7 + y * 3) % 256);
+            pam += {r, g, b, char(x * 255 / (w - 1))};
+        }
+    WriteBytes(Scratch("src.ppm"), std::vector<uint8_t>(ppm.begin(), ppm.end()));
+    WriteBytes(Scratch("few.ppm"), std::vector<uint8_t>(few.begin(), few.end()));
+    WriteBytes(Scratch("grey.pgm"), std::vector<uint8_t>(grey.begin(), grey.end()));
+    WriteBytes(Scratch("rgba.pam"), std::vector<uint8_t>(pam.begin(), pam.end()));
+}
+
+struct Fixture {
+    const char *name;    // output file name
+    const char *tool;    // must be present
+    const char *command; // {dir} is the scratch folder
+    int format;
+    int bits;           // depth we load
+    const char *source; // the PNM it was made from ("" = compare with ImageMagick instead)
+    bool alpha;         // compare alpha too
+};
+
+const Fixture kFixtures[] = {
+    // BMP
+    {"p24.bmp", "ppmtobmp", "ppmtobmp -bpp 24 {dir}/src.ppm > {dir}/p24.bmp", FILE_BMP, 24, "src.ppm", false},
+    {"p8.bmp", "ppmtobmp", "ppmtobmp -bpp 8 {dir}/few.ppm > {dir}/p8.bmp", FILE_BMP, 8, "few.ppm", false},
+    {"p4.bmp", "ppmtobmp", "ppmtobmp -bpp 4 {dir}/few.ppm > {dir}/p4.bmp", FILE_BMP, 4, "few.ppm", false},
+    {"p1.bmp", "ppmtobmp", "pgmtopbm -threshold {dir}/grey.pgm | ppmtobmp -bpp 1 > {dir}/p1.bmp", FILE_BMP, 1,
+     "", false},
+    {"os2.bmp", "ppmtobmp", "ppmtobmp -os2 -bpp 8 {dir}/few.ppm > {dir}/os2.bmp", FILE_BMP, 8, "few.ppm",
+     false},
+    {"rle8.bmp", "convert-im6.q16",
+     "convert-im6.q16 {dir}/few.ppm -type Palette -compress RLE bmp3:{dir}/rle8.bmp", FILE_BMP, 8, "few.ppm",
+     false},
+    {"rgb565.bmp", "convert-im6.q16",
+     "convert-im6.q16 {dir}/src.ppm -define bmp:subtype=RGB565 bmp:{dir}/rgb565.bmp", FILE_BMP, 24, "",
+     false},
+    {"argb.bmp", "convert-im6.q16", "convert-im6.q16 {dir}/rgba.pam bmp:{dir}/argb.bmp", FILE_BMP, 32,
+     "rgba.pam", true},
+    {"pil.bmp", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/src.ppm').save('{dir}/pil.bmp')\"",
+     FILE_BMP, 24, "src.ppm", false},
+    // PNG
+    {"p24.png", "pnmtopng", "pnmtopng {dir}/src.ppm > {dir}/p24.png", FILE_PNG, 24, "src.ppm", false},
+    {"g8.png", "pnmtopng", "pnmtopng {dir}/grey.pgm > {dir}/g8.png", FILE_PNG, 8, "grey.pgm", false},
+    {"few.png", "pnmtopng", "pnmtopng {dir}/few.ppm > {dir}/few.png", FILE_PNG, 4, "few.ppm", false},
+    {"rgba.png", "convert-im6.q16", "convert-im6.q16 {dir}/rgba.pam png32:{dir}/rgba.png", FILE_PNG, 32,
+     "rgba.pam", true},
+    {"rgb48.png", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm -depth 16 png48:{dir}/rgb48.png",
+     FILE_PNG, 24, "src.ppm", false},
+    {"rgba64.png", "convert-im6.q16", "convert-im6.q16 {dir}/rgba.pam -depth 16 png64:{dir}/rgba64.png",
+     FILE_PNG, 32, "rgba.pam", true},
+    {"g2.png", "convert-im6.q16", "convert-im6.q16 {dir}/grey.pgm -depth 2 -type Grayscale png:{dir}/g2.png",
+     FILE_PNG, 4, "", false},
+    {"g1.png", "convert-im6.q16",
+     "convert-im6.q16 {dir}/grey.pgm -threshold 50% -type Bilevel png:{dir}/g1.png", FILE_PNG, 1, "", false},
+    {"g16.png", "convert-im6.q16", "convert-im6.q16 {dir}/grey.pgm -depth 16 png:{dir}/g16.png", FILE_PNG, 8,
+     "grey.pgm", false},
+    {"interlaced.png", "convert-im6.q16",
+     "convert-im6.q16 {dir}/src.ppm -interlace PNG png24:{dir}/interlaced.png", FILE_PNG, 24, "src.ppm",
+     false},
+    {"pal-trns.png", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('{dir}/few.ppm').convert('P'); "
+     "im.info['transparency'] = 0; im.save('{dir}/pal-trns.png', transparency=0)\"",
+     FILE_PNG, 8, "", false},
+    {"pal-alpha.png", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('{dir}/few.ppm').convert('P'); "
+     "im.save('{dir}/pal-alpha.png', transparency=bytes(range(0, 240, 20)))\"",
+     FILE_PNG, 32, "", false},
+};
+
+std::string Expand(std::string s) {
+    const std::string dir = ScratchDir();
+    for (size_t at; (at = s.find("{dir}")) != std::string::npos;)
+        s.replace(at, 5, dir);
+    return s;
+}
+
+class Fixtures : public ::testing::TestWithParam<Fixture> {
+protected:
+    static void SetUpTestSuite() { WriteSources(); }
+};
+
+TEST_P(Fixtures, ReadWithRightSizeDepthAndPixels) {
+    const Fixture f = GetParam();
+    if (!HasTool(f.tool)) {
+        GTEST_SKIP() << f.tool << " missing";
+    }
+    const std::string path = Scratch(f.name);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(RunShell(Expand(f.command))) << Expand(f.command);
+    Bitmap b;
+    FileInfo info;
+    ASSERT_EQ(LoadBitmap(path, b, 0, ORDER_BGR, &info), SUCCESS);
+    EXPECT_EQ(info.format, f.format);
+    EXPECT_EQ(b.width, 37);
+    EXPECT_EQ(b.height, 23);
+    EXPECT_EQ(b.bitsPerPixel, f.bits);
+    FileInfo quick;
+    ASSERT_EQ(GetFileInfo(path, quick), SUCCESS);
+    EXPECT_EQ(quick.width, 37);
+    EXPECT_EQ(quick.height, 23);
+    Rgba reference;
+    if (*f.source) {
+        ASSERT_TRUE(ReadPnm(Scratch(f.source), reference));
+    } else {
+        if (!HasTool("convert-im6.q16")) {
+            GTEST_SKIP() << "ImageMagick missing";
+        }
+        ASSERT_TRUE(ReadWithImageMagick(path, reference));
+    }
+    EXPECT_EQ(CountDifferences(b, reference), 0);
+    if (f.alpha) {
+        EXPECT_EQ(CountAlphaDifferences(b, reference), 0);
+    }
+}
+
+std::string FixtureName(const ::testing::TestParamInfo<Fixture> &info) {
+    std::string n = info.param.name;
+    for (char &c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, Fixtures, ::testing::ValuesIn(kFixtures), FixtureName);
+
+// RLE4 and RLE8 with every escape (end of line, delta, absolute runs with
+// padding, end of picture), assembled from the format description.
+TEST(BmpRle, EscapesDecode) {
+    auto file = [](int bits, const std::vector<uint8_t> &pixels) {
+        std::vector<uint8_t> f = {'B', 'M'};
+        const uint32_t palette = 16 * 4, offset = 14 + 40 + palette, size = offset + uint32_t(pixels.size());
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                f.push_back(uint8_t(v >> (8 * i)));
+        };
+        auto u16 = [&](unsigned v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
+        u32(size), u32(0), u32(offset);
+        u32(40), u32(8), u32(3), u16(1), u16(unsigned(bits)), u32(bits == 8 ? 1 : 2),
+            u32(uint32_t(pixels.size()));
+        u32(2835), u32(2835), u32(16), u32(0);
+        for (int i = 0; i < 16; ++i)
+            f.push_back(uint8_t(i * 16)), f.push_back(uint8_t(i)), f.push_back(uint8_t(255 - i)),
+                f.push_back(0);
+        f.insert(f.end(), pixels.begin(), pixels.end());
+        return f;
+    };
+    // Bottom row: run of 3 x 5, absolute 1 2 3 (padded), end of line.
+    // Middle row: delta (2, 0) then run of 2 x 7, end of line. Top row: end of picture at once.
+    const std::vector<uint8_t> rle8 = {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 0, 2, 7, 0, 0, 0, 1};
+    Bitmap b;
+    const std::vector<uint8_t> f8 = file(8, rle8);
+    ASSERT_EQ(LoadBitmapMemory(f8.data(), f8.size(), b), SUCCESS);
+    ASSERT_EQ(b.bitsPerPixel, 8);
+    const std::vector<int> bottom = {5, 5, 5, 1, 2, 3, 0, 0}, middle = {0, 0, 7, 7, 0, 0, 0, 0};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(b.row(2)[x], bottom[size_t(x)]) << x;
+        EXPECT_EQ(b.row(1)[x], middle[size_t(x)]) << x;
+        EXPECT_EQ(b.row(0)[x], 0) << x;
+    }
+    // RLE4: run of 5 alternating 1/2, absolute 3 4 5 (2 bytes + pad), end of picture.
+    const std::vector<uint8_t> rle4 = {5, 0x12, 0, 3, 0x34, 0x50, 0, 1};
+    const std::vector<uint8_t> f4 = file(4, rle4);
+    ASSERT_EQ(LoadBitmapMemory(f4.data(), f4.size(), b), SUCCESS);
+    ASSERT_EQ(b.bitsPerPixel, 4);
+    const std::vector<unsigned> row4 = {1, 2, 1, 2, 1, 3, 4, 5};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ((b.row(2)[x / 2] >> (x % 2 ? 0 : 4)) & 15, row4[size_t(x)]) << x;
+    EXPECT_EQ(GetPixelColor(b, 5, 2), MakeColor(255 - 3, 3, 3 * 16));
+}
+
+} // namespace
