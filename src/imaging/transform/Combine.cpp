@@ -66,13 +66,26 @@ private:
     const Bitmap &b_;
 };
 
+// x / 255 truncated, exact for 0 <= x <= 255 * 255 (and easy to vectorise).
+inline unsigned Div255(unsigned x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// A row's region mask repeated for each of the three bytes of a pixel.
+const uint8_t *ExpandMask(const uint8_t *m, int width, std::vector<uint8_t> &out) {
+    out.resize(size_t(width) * 3);
+    for (int i = 0; i < width; ++i)
+        out[size_t(i) * 3] = out[size_t(i) * 3 + 1] = out[size_t(i) * 3 + 2] = m[i];
+    return out.data();
+}
+
 template <int Op> inline uint8_t Apply(unsigned d, unsigned s) {
     if constexpr (Op == CB_OP_AND)
         return uint8_t(d & s);
     else if constexpr (Op == CB_OP_ADD)
         return uint8_t(std::min(255u, d + s));
     else if constexpr (Op == CB_OP_MULTIPLY)
-        return uint8_t(d * s / 255);
+        return uint8_t(Div255(d * s));
     else if constexpr (Op == CB_OP_SUBTRACT)
         return uint8_t(d > s ? d - s : 0);
     else if constexpr (Op == CB_OP_AVERAGE)
@@ -88,11 +101,28 @@ template <int Op> void CombineRows(Bitmap &dst, const Bitmap &src, const Area &a
     const int dstep = dst.bitsPerPixel / 8;
     const bool region = dst.hasRegion();
     ParallelRows(0, a.height, [&](int j) {
-        thread_local std::vector<uint8_t> buffer;
+        thread_local std::vector<uint8_t> buffer, expanded;
         int sstep = 3;
         const uint8_t *s = reader.read(a.ySrc + j, a.xSrc, a.width, buffer, sstep);
         uint8_t *d = dst.row(a.yDst + j) + size_t(a.xDst) * size_t(dstep);
         const uint8_t *m = region ? dst.region.maskRow(a.yDst + j) + a.xDst : nullptr;
+        if (dstep == 3 && sstep == 3) {
+            // Packed 24-bit rows: byte by byte.
+            const int n = 3 * a.width;
+            if (!m) {
+#pragma omp simd
+                for (int i = 0; i < n; ++i)
+                    d[i] = Apply<Op>(d[i], s[i]);
+            } else {
+                const uint8_t *m3 = ExpandMask(m, a.width, expanded);
+#pragma omp simd
+                for (int i = 0; i < n; ++i) {
+                    const uint8_t r = Apply<Op>(d[i], s[i]);
+                    d[i] = m3[i] ? r : d[i];
+                }
+            }
+            return;
+        }
         for (int i = 0; i < a.width; ++i, d += dstep, s += sstep) {
             if (m && !m[i])
                 continue;
@@ -177,21 +207,32 @@ int FeatherAlphaBlendBitmap(Bitmap &target, int xDst, int yDst, int width, int h
     const int tstep = target.bitsPerPixel / 8;
     const bool region = target.hasRegion();
     ParallelRows(0, area.height, [&](int j) {
-        thread_local std::vector<uint8_t> buffer, values;
+        thread_local std::vector<uint8_t> buffer, values, expanded;
         values.resize(size_t(area.width));
         masks.read(area.ySrc + j, area.xSrc, area.width, values.data());
+        if (region) {
+            // Outside the region m = 0, which keeps the target exactly.
+            const uint8_t *r = target.region.maskRow(area.yDst + j) + area.xDst;
+            for (int i = 0; i < area.width; ++i)
+                values[size_t(i)] = r[i] ? values[size_t(i)] : 0;
+        }
         int pstep = 3;
         const uint8_t *p = colours.read(area.ySrc + j, area.xSrc, area.width, buffer, pstep);
         uint8_t *t = target.row(area.yDst + j) + size_t(area.xDst) * size_t(tstep);
-        const uint8_t *r = region ? target.region.maskRow(area.yDst + j) + area.xDst : nullptr;
+        if (tstep == 3 && pstep == 3) {
+            // Packed 24-bit rows: byte by byte.
+            const uint8_t *m3 = ExpandMask(values.data(), area.width, expanded);
+            const int n = 3 * area.width;
+#pragma omp simd
+            for (int i = 0; i < n; ++i)
+                t[i] = uint8_t(Div255(p[i] * m3[i]) + Div255(t[i] * (255u - m3[i])));
+            return;
+        }
         for (int i = 0; i < area.width; ++i, t += tstep, p += pstep) {
-            const unsigned m = values[size_t(i)];
-            if (m == 0 || (r && !r[i]))
-                continue;
-            const unsigned n = 255 - m;
-            t[0] = uint8_t(p[0] * m / 255 + t[0] * n / 255);
-            t[1] = uint8_t(p[1] * m / 255 + t[1] * n / 255);
-            t[2] = uint8_t(p[2] * m / 255 + t[2] * n / 255);
+            const unsigned m = values[size_t(i)], n = 255 - m;
+            t[0] = uint8_t(Div255(p[0] * m) + Div255(t[0] * n));
+            t[1] = uint8_t(Div255(p[1] * m) + Div255(t[1] * n));
+            t[2] = uint8_t(Div255(p[2] * m) + Div255(t[2] * n));
         }
     });
     return SUCCESS;

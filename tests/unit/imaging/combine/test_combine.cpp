@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace imaging;
@@ -195,12 +196,12 @@ TEST(FeatherBlend, EachTermTruncates) {
     Bitmap mask = Make(int(m.size()), 1, 8);
     for (size_t i = 0; i < m.size(); ++i)
         mask.row(0)[i] = m[i];
-    for (int bits : {24, 32}) {
-        Bitmap target = Row(t, t, t, bits);
-        const Bitmap picture = Row(p, p, p, bits == 24 ? 32 : 24);
+    for (auto [targetBits, pictureBits] : {std::pair{24, 24}, std::pair{24, 32}, std::pair{32, 24}}) {
+        Bitmap target = Row(t, t, t, targetBits);
+        const Bitmap picture = Row(p, p, p, pictureBits);
         ASSERT_EQ(FeatherAlphaBlendBitmap(target, 0, 0, target.width, 1, picture, 0, 0, mask), SUCCESS);
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(Channel(target, c), expected) << bits << " channel " << c;
+            EXPECT_EQ(Channel(target, c), expected) << targetBits << "/" << pictureBits << " channel " << c;
     }
 }
 
@@ -247,16 +248,20 @@ TEST(FeatherBlend, MaskFollowsThePictureAndClips) {
 
 TEST(Combine, SameResultWithOneAndTwoThreads) {
     const Bitmap src = Noise(301, 203, 21), mask = Noise(301, 203, 22, 8);
-    std::vector<uint8_t> results[2];
-    for (int t = 1; t <= 2; ++t) {
-        SetParallelThreadCount(t);
-        Bitmap dst = Noise(301, 203, 23, 32);
-        ASSERT_EQ(SetBitmapRgnRoundRect(dst, nullptr, Rect{10, 10, 290, 190}, 46, 46, RGN_SET), SUCCESS);
-        for (int op : {CB_OP_MULTIPLY, CB_OP_AVERAGE, CB_OP_ADD})
-            ASSERT_EQ(CombineBitmap(dst, 3, -2, 301, 203, src, 0, 1, op), SUCCESS);
-        ASSERT_EQ(FeatherAlphaBlendBitmap(dst, -1, 4, 301, 203, src, 2, 0, mask), SUCCESS);
-        results[t - 1] = dst.data;
+    for (int bits : {24, 32}) {
+        std::vector<uint8_t> results[2];
+        for (int t = 1; t <= 2; ++t) {
+            SetParallelThreadCount(t);
+            Bitmap dst = Noise(301, 203, 23, bits);
+            for (int op : {CB_OP_MULTIPLY, CB_OP_SUBTRACT})
+                ASSERT_EQ(CombineBitmap(dst, 3, -2, 301, 203, src, 0, 1, op), SUCCESS);
+            ASSERT_EQ(FeatherAlphaBlendBitmap(dst, 0, 0, 301, 203, src, 0, 0, mask), SUCCESS);
+            ASSERT_EQ(SetBitmapRgnRoundRect(dst, nullptr, Rect{10, 10, 290, 190}, 46, 46, RGN_SET), SUCCESS);
+            ASSERT_EQ(CombineBitmap(dst, 0, 0, 301, 203, src, 0, 0, CB_OP_AVERAGE), SUCCESS);
+            ASSERT_EQ(FeatherAlphaBlendBitmap(dst, -1, 4, 301, 203, src, 2, 0, mask), SUCCESS);
+            results[t - 1] = dst.data;
+        }
+        SetParallelThreadCount(0);
+        EXPECT_EQ(results[0], results[1]) << bits;
     }
-    SetParallelThreadCount(0);
-    EXPECT_EQ(results[0], results[1]);
 }
