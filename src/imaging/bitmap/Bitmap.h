@@ -42,6 +42,7 @@ struct RegionShape {
     int ellipseHeight = 0;
     std::vector<Point> points; // polygon, in bitmap coordinates
     int combine = RGN_SET;
+    bool operator==(const RegionShape &) const = default;
 };
 
 // A region: an 8-bit mask of the bitmap's size (0 outside, 255 inside) and the
@@ -58,6 +59,7 @@ struct Region {
     }
     const uint8_t *maskRow(int y) const { return mask.data() + static_cast<size_t>(y) * width; }
     uint8_t *maskRow(int y) { return mask.data() + static_cast<size_t>(y) * width; }
+    bool operator==(const Region &) const = default;
 };
 
 struct Bitmap {

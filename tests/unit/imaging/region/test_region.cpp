@@ -291,7 +291,7 @@ TEST(Region, TransformMapsIntoTheBitmapAndBoundsMapBack) {
 TEST(Region, BadArgumentsLeaveTheRegionAlone) {
     Bitmap b = Make(10, 8);
     ASSERT_EQ(SetBitmapRgnRect(b, nullptr, Rect{1, 1, 4, 4}, RGN_SET), SUCCESS);
-    const std::vector<uint8_t> before = b.region.mask;
+    const Region before = b.region;
     const Point two[2] = {{0, 0}, {5, 5}};
     const Point far[3] = {{0, 0}, {kMaxRegionCoordinate + 1, 0}, {0, 5}};
     const RgnXForm zeroDen{TOP_LEFT, 1, 0, 1, 1, 0, 0}, badView{7, 1, 1, 1, 1, 0, 0};
@@ -306,8 +306,7 @@ TEST(Region, BadArgumentsLeaveTheRegionAlone) {
     EXPECT_EQ(SetBitmapRgnEllipse(b, nullptr, Rect{INT32_MIN, 0, INT32_MAX, 5}, RGN_SET), ERR_INV_PARAMETER);
     Bitmap wrongSize = Make(9, 8, 8);
     EXPECT_EQ(SetBitmapRgnFromMask(b, wrongSize, RGN_SET), ERR_INV_PARAMETER);
-    EXPECT_EQ(b.region.mask, before);
-    EXPECT_EQ(b.region.shapes.size(), 1u);
+    EXPECT_TRUE(b.region == before);
 
     // A huge rectangle is only clipped.
     EXPECT_EQ(SetBitmapRgnRect(b, nullptr, Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, RGN_SET),
