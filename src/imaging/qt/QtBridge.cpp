@@ -1,5 +1,7 @@
 #include "imaging/qt/QtBridge.h"
 
+#include "imaging/bitmap/Parallel.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace imaging {
 
@@ -260,6 +263,53 @@ int FromQImage(Bitmap &bitmap, const QImage &input) {
 
 namespace {
 
+bool BoxShrinks(const QImage &image) {
+    const QImage::Format f = image.format();
+    return f == QImage::Format_BGR888 || f == QImage::Format_RGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The average of every kx x ky box of a BGR888, RGB32 or premultiplied ARGB32
+// image (boxes at the right and bottom edges may be smaller), as RGB32 or
+// premultiplied ARGB32. Rows in parallel; at most 256 x 256 boxes.
+QImage BoxShrink(const QImage &src, int kx, int ky) {
+    const int w = (src.width() + kx - 1) / kx, h = (src.height() + ky - 1) / ky;
+    const bool alpha = src.format() == QImage::Format_ARGB32_Premultiplied;
+    const int step = src.format() == QImage::Format_BGR888 ? 3 : 4;
+    QImage out(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (out.isNull())
+        return src;
+    // Row addresses up front: scanLine() of a non-const image is not for threads.
+    uchar *const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    ParallelRows(0, h, [&](int oy) {
+        std::vector<uint32_t> sums(size_t(w) * 4, 0);
+        const int y0 = oy * ky, y1 = std::min(src.height(), y0 + ky);
+        for (int y = y0; y < y1; ++y) {
+            const uchar *line = src.constScanLine(y);
+            for (int ox = 0; ox < w; ++ox) {
+                uint32_t *sum = &sums[size_t(ox) * 4];
+                const int x1 = std::min(src.width(), (ox + 1) * kx);
+                for (int x = ox * kx; x < x1; ++x) {
+                    const uchar *p = line + size_t(x) * step;
+                    sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+                    if (alpha)
+                        sum[3] += p[3];
+                }
+            }
+        }
+        auto *dst = reinterpret_cast<QRgb *>(outBits + outStride * oy);
+        for (int ox = 0; ox < w; ++ox) {
+            const uint32_t n = uint32_t((std::min(src.width(), (ox + 1) * kx) - ox * kx) * (y1 - y0));
+            const uint32_t *sum = &sums[size_t(ox) * 4];
+            const uint32_t b = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, r = (sum[2] + n / 2) / n;
+            const uint32_t a = alpha ? (sum[3] + n / 2) / n : 255;
+            dst[ox] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    });
+    return out;
+}
+
 // The picture pixels of s as an image; shares the bitmap's memory where it can.
 QImage SourceImage(const Bitmap &bitmap, const Rect &s) {
     if (bitmap.viewPerspective == TOP_LEFT) {
@@ -347,6 +397,12 @@ int Paint(QPainter &painter, const Bitmap &bitmap, const Rect *source, const Rec
     const QRectF device = painter.deviceTransform().mapRect(target);
     if (device.width() < s.width() || device.height() < s.height()) {
         const QSize size(std::max(1, RoundToInt(device.width())), std::max(1, RoundToInt(device.height())));
+        // Whole boxes first, in one pass over the pixels; Qt's area averaging
+        // does the remaining factor below 2.
+        const int kx = std::clamp(int(s.width() / double(size.width())), 1, 256);
+        const int ky = std::clamp(int(s.height() / double(size.height())), 1, 256);
+        if (kx * ky > 1 && BoxShrinks(image))
+            image = BoxShrink(image, kx, ky);
         const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (scaled.isNull()) {
             painter.restore();

@@ -178,6 +178,20 @@ TEST(QtBridge, PaintRgnDCPaintsOnlyInsideTheRegion) {
     }
 }
 
+TEST(QtBridge, PaintRgnDCShrinkingKeepsOutsideUntouched) {
+    Bitmap b;
+    ASSERT_EQ(CreateBitmap(b, 8, 8, 24), SUCCESS); // black
+    ASSERT_EQ(SetBitmapRgnRect(b, nullptr, Rect{0, 0, 4, 8}, RGN_SET), SUCCESS);
+    QImage target(2, 2, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter painter(&target);
+        ASSERT_EQ(PaintRgnDC(painter, b, nullptr, nullptr, Rect{0, 0, 2, 2}, nullptr), SUCCESS);
+    }
+    EXPECT_EQ(target.pixel(0, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(255, 255, 255));
+}
+
 TEST(QtBridge, PaintingWithoutPixelsOrPainterFails) {
     QImage target(4, 4, QImage::Format_RGB32);
     QPainter painter(&target);
