@@ -577,11 +577,16 @@ std::vector<std::vector<Point>> BitmapRgnOutline(const Bitmap &bitmap) {
         const size_t i = size_t(y) * size_t(w) + size_t(x);
         return (done[i / 64] >> (i % 64)) & 1;
     };
+    const std::vector<uint8_t> zeros(size_t(w), 0);
     for (int y = 0; y <= h; ++y) {
-        const uint8_t *above = y > 0 ? region.maskRow(y - 1) : nullptr;
-        const uint8_t *below = y < h ? region.maskRow(y) : nullptr;
+        const uint8_t *above = y > 0 ? region.maskRow(y - 1) : zeros.data();
+        const uint8_t *below = y < h ? region.maskRow(y) : zeros.data();
         for (int x = 0; x < w; ++x) {
-            const bool a = above && above[x], b = below && below[x];
+            if ((x & 7) == 0 && x + 8 <= w && std::memcmp(above + x, below + x, 8) == 0) {
+                x += 7; // eight equal pairs: no border edge here
+                continue;
+            }
+            const bool a = above[x] != 0, b = below[x] != 0;
             if (a == b || marked(x, y))
                 continue;
             // Start on this edge: eastwards from its left end when the inside
