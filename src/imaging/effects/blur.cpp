@@ -30,11 +30,13 @@ OVO_HOT void VerticalTaps(const Kernel &w, const uint8_t *const *up, const uint8
                           int32_t *acc) {
     const uint8_t *c = up[0];
     const int w0 = w[0];
+#pragma omp simd
     for (int i = 0; i < n; ++i)
         acc[i] = w0 * c[i];
     for (size_t k = 1; k < w.size(); ++k) {
         const uint8_t *a = up[k], *b = down[k];
         const int wk = w[k];
+#pragma omp simd
         for (int i = 0; i < n; ++i)
             acc[i] += wk * (a[i] + b[i]);
     }
@@ -42,6 +44,7 @@ OVO_HOT void VerticalTaps(const Kernel &w, const uint8_t *const *up, const uint8
 
 // Q12 vertical sums to Q8 samples.
 OVO_HOT void ToQ8(const int32_t *acc, int n, uint16_t *out) {
+#pragma omp simd
     for (int i = 0; i < n; ++i)
         out[i] = uint16_t((acc[i] + 8) >> 4);
 }
@@ -51,23 +54,27 @@ OVO_HOT void HorizontalTaps(const Kernel &w, const uint16_t *padded, int n, int 
     const int r = int(w.size()) - 1;
     const uint16_t *c = padded + r * stride;
     const int w0 = w[0];
+#pragma omp simd
     for (int i = 0; i < n; ++i)
         acc[i] = w0 * c[i];
     for (int k = 1; k <= r; ++k) {
         const uint16_t *a = c - k * stride, *b = c + k * stride;
         const int wk = w[k];
+#pragma omp simd
         for (int i = 0; i < n; ++i)
             acc[i] += wk * (a[i] + b[i]);
     }
 }
 
 OVO_HOT void StoreBlur(const int32_t *acc, int n, uint8_t *out) {
+#pragma omp simd
     for (int i = 0; i < n; ++i)
         out[i] = uint8_t((acc[i] + (1 << 19)) >> 20);
 }
 
 // out = v + amount * (v - blur), amount in Q12 (negative mixes towards the blur).
 OVO_HOT void StoreUnsharp(const int32_t *acc, const uint8_t *src, int n, int amount, uint8_t *out) {
+#pragma omp simd
     for (int i = 0; i < n; ++i) {
         const int v = src[i];
         const int diff = ((v << 20) - acc[i] + (1 << 11)) >> 12; // Q8
@@ -95,9 +102,12 @@ int Convolve(Bitmap &bitmap, const Kernel &w, int amount, int pctFrom = 0, int p
     int rc = RunRows(
         rect.top, rect.bottom,
         [&](int y) {
-            thread_local std::vector<int32_t> acc;
-            thread_local std::vector<uint16_t> padded;
-            thread_local std::vector<const uint8_t *> up, down;
+            thread_local std::vector<int32_t> accBuffer;
+            thread_local std::vector<uint16_t> paddedBuffer;
+            thread_local std::vector<const uint8_t *> upRows, downRows;
+            std::vector<int32_t> &acc = accBuffer;
+            std::vector<uint16_t> &padded = paddedBuffer;
+            std::vector<const uint8_t *> &up = upRows, &down = downRows;
             acc.resize(size_t(std::max(spanBytes, rowBytes)));
             padded.resize(size_t(rect.width() + 2 * r) * bytes);
             up.resize(w.size());
@@ -152,46 +162,70 @@ struct Window {
     int before, after; // output i = mean of input i-before ... i+after
 };
 
-// Runs the box windows over n samples spaced `stride` apart (Q8 values, in
-// place), edges repeated. tmp holds n + the largest window samples.
-void BoxPasses(uint16_t *v, int n, int stride, const std::vector<Window> &windows,
-               std::vector<uint32_t> &tmp) {
+// Bytes to Q8 samples and back (rounded).
+OVO_HOT void WidenQ8(const uint8_t *in, uint16_t *out, int n) {
+#pragma omp simd
+    for (int i = 0; i < n; ++i)
+        out[i] = uint16_t(in[i] << 8);
+}
+OVO_HOT void NarrowQ8(const uint16_t *in, uint8_t *out, int n) {
+#pragma omp simd
+    for (int i = 0; i < n; ++i)
+        out[i] = uint8_t((in[i] + 128) >> 8);
+}
+
+// Runs the box windows over a row of n pixels of B interleaved Q8 samples (in
+// place), edges repeated. All channels advance together so their running sums
+// overlap in the pipeline.
+template <int B>
+void BoxPassesRow(uint16_t *v, int n, const std::vector<Window> &windows, std::vector<uint16_t> &buffer) {
     for (const Window &win : windows) {
         const int a = win.before, b = win.after, width = a + b + 1;
         const uint64_t inv = (uint64_t(1) << 32) / uint64_t(width);
-        tmp.resize(size_t(n + a + b + 1));
-        // Padded copy: tmp[j] = v[clamp(j - a)].
-        for (int j = 0; j < n + a + b; ++j)
-            tmp[size_t(j)] = v[size_t(std::clamp(j - a, 0, n - 1)) * stride];
-        uint64_t sum = 0;
+        // Padded copy: a copies of the first pixel, the row, b + 1 copies of the last.
+        buffer.resize(size_t(n + a + b + 1) * B);
+        uint16_t *t = buffer.data();
+        for (int j = 0; j < a; ++j)
+            std::memcpy(t + size_t(j) * B, v, B * 2);
+        std::memcpy(t + size_t(a) * B, v, size_t(n) * B * 2);
+        for (int j = 0; j <= b; ++j)
+            std::memcpy(t + size_t(a + n + j) * B, v + size_t(n - 1) * B, B * 2);
+        uint64_t sum[B] = {};
         for (int j = 0; j < width; ++j)
-            sum += tmp[size_t(j)];
-        for (int i = 0; i < n; ++i) {
-            v[size_t(i) * stride] = uint16_t((sum * inv + (uint64_t(1) << 31)) >> 32);
-            sum += tmp[size_t(i + width)];
-            sum -= tmp[size_t(i)];
-        }
+            for (int c = 0; c < B; ++c)
+                sum[c] += t[size_t(j) * B + c];
+        const uint16_t *add = t + size_t(width) * B, *sub = t;
+        uint16_t *o = v;
+        for (int i = 0; i < n; ++i, o += B, add += B, sub += B)
+            for (int c = 0; c < B; ++c) {
+                o[c] = uint16_t((sum[c] * inv + (uint64_t(1) << 31)) >> 32);
+                sum[c] += add[c];
+                sum[c] -= sub[c];
+            }
     }
 }
 
 // Vertical box passes on a strip of byte columns, all at once.
 OVO_HOT void ColumnBoxPass(const uint16_t *in, uint16_t *out, int rows, int cols, int a, int b) {
     const int width = a + b + 1;
-    const uint32_t inv = uint32_t((uint64_t(1) << 24) / uint64_t(width));
-    std::vector<uint32_t> sum(size_t(cols), 0);
+    const float inv = 1.0f / float(width);
+    std::vector<uint32_t> sums(size_t(cols), 0);
+    uint32_t *sum = sums.data();
     auto at = [&](int y) { return in + size_t(std::clamp(y, 0, rows - 1)) * cols; };
     for (int j = -a; j <= b; ++j) {
         const uint16_t *s = at(j);
+#pragma omp simd
         for (int i = 0; i < cols; ++i)
-            sum[size_t(i)] += s[i];
+            sum[i] += s[i];
     }
     for (int y = 0; y < rows; ++y) {
         uint16_t *o = out + size_t(y) * cols;
-        for (int i = 0; i < cols; ++i)
-            o[i] = uint16_t((uint64_t(sum[size_t(i)]) * inv + (1u << 23)) >> 24);
         const uint16_t *add = at(y + b + 1), *sub = at(y - a);
-        for (int i = 0; i < cols; ++i)
-            sum[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
+#pragma omp simd
+        for (int i = 0; i < cols; ++i) {
+            o[i] = uint16_t(int32_t(float(sum[i]) * inv + 0.5f));
+            sum[i] += uint32_t(add[i]) - uint32_t(sub[i]);
+        }
     }
 }
 
@@ -215,17 +249,15 @@ int BoxBlur(Bitmap &bitmap, const std::vector<Window> &windows, int pctFrom = 0,
     int rc = RunRows(
         area.top, area.bottom,
         [&](int y) {
-            thread_local std::vector<uint16_t> v;
-            thread_local std::vector<uint32_t> tmp;
+            thread_local std::vector<uint16_t> rowBuffer, padBuffer;
+            std::vector<uint16_t> &v = rowBuffer;
             v.resize(size_t(n) * bytes);
-            const uint8_t *src = bitmap.row(y) + size_t(area.left) * bytes;
-            for (size_t i = 0; i < v.size(); ++i)
-                v[i] = uint16_t(src[i] << 8);
-            for (int c = 0; c < bytes; ++c)
-                BoxPasses(v.data() + c, n, bytes, windows, tmp);
-            uint8_t *dst = out.row(y);
-            for (size_t i = 0; i < v.size(); ++i)
-                dst[i] = uint8_t((v[i] + 128) >> 8);
+            WidenQ8(bitmap.row(y) + size_t(area.left) * bytes, v.data(), int(v.size()));
+            if (bytes == 3)
+                BoxPassesRow<3>(v.data(), n, windows, padBuffer);
+            else
+                BoxPassesRow<4>(v.data(), n, windows, padBuffer);
+            NarrowQ8(v.data(), out.row(y), int(v.size()));
         },
         pctFrom, pctMid);
     if (rc != SUCCESS)
@@ -238,23 +270,18 @@ int BoxBlur(Bitmap &bitmap, const std::vector<Window> &windows, int pctFrom = 0,
         0, strips,
         [&](int s) {
             const int c0 = firstByte + s * kStrip, cols = std::min(kStrip, firstByte + spanBytes - c0);
-            thread_local std::vector<uint16_t> a, b;
-            a.resize(size_t(rows) * cols);
-            b.resize(size_t(rows) * cols);
-            for (int y = 0; y < rows; ++y) {
-                const uint8_t *src = out.row(area.top + y) + c0;
-                for (int i = 0; i < cols; ++i)
-                    a[size_t(y) * cols + i] = uint16_t(src[i] << 8);
-            }
+            thread_local std::vector<uint16_t> bufferA, bufferB;
+            bufferA.resize(size_t(rows) * cols);
+            bufferB.resize(size_t(rows) * cols);
+            uint16_t *a = bufferA.data(), *b = bufferB.data();
+            for (int y = 0; y < rows; ++y)
+                WidenQ8(out.row(area.top + y) + c0, a + size_t(y) * cols, cols);
             for (const Window &w : windows) {
-                ColumnBoxPass(a.data(), b.data(), rows, cols, w.before, w.after);
-                a.swap(b);
+                ColumnBoxPass(a, b, rows, cols, w.before, w.after);
+                std::swap(a, b);
             }
-            for (int y = rect.top - area.top; y < rect.bottom - area.top; ++y) {
-                uint8_t *dst = out.row(area.top + y) + c0;
-                for (int i = 0; i < cols; ++i)
-                    dst[i] = uint8_t((a[size_t(y) * cols + i] + 128) >> 8);
-            }
+            for (int y = rect.top - area.top; y < rect.bottom - area.top; ++y)
+                NarrowQ8(a + size_t(y) * cols, out.row(area.top + y) + c0, cols);
         },
         pctMid, pctTo);
     if (rc == SUCCESS)
@@ -338,8 +365,10 @@ int MotionBlurBitmap(Bitmap &bitmap, int dimension, int angle, int flags) {
     const int before = oneWay ? 0 : (steps - 1) / 2, after = oneWay ? steps - 1 : steps / 2;
     const int bytes = PixelBytes(bitmap);
     rc = RunRows(0, lines.count(), [&](int i) {
-        thread_local std::vector<Point> pts;
-        thread_local std::vector<int32_t> prefix;
+        thread_local std::vector<Point> linePoints;
+        thread_local std::vector<int32_t> prefixSums;
+        std::vector<Point> &pts = linePoints;
+        std::vector<int32_t> &prefix = prefixSums;
         lines.line(i, pts);
         const int n = int(pts.size());
         if (n == 0)

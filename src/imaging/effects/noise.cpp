@@ -54,7 +54,8 @@ int WindBitmap(Bitmap &bitmap, int dimension, int angle, int transparency, uint3
     const int bytes = PixelBytes(bitmap);
     const int keep = transparency * 256 / 100;
     rc = RunRows(0, lines.count(), [&](int i) {
-        thread_local std::vector<Point> pts;
+        thread_local std::vector<Point> linePoints;
+        std::vector<Point> &pts = linePoints;
         lines.line(i, pts);
         // Each line gets its own gust: streaks from half to the full length.
         const double gust = 0.5 + 0.5 * (Random32(seed, uint64_t(i)) / 4294967296.0);
