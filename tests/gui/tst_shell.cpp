@@ -43,6 +43,18 @@ private slots:
         QVERIFY(loader.hasExport(QLatin1String(ovo::kPrintLibrary), "ExecPrintImage"));
     }
 
+    void screenCapture() {
+        imaging::Bitmap bitmap;
+        QCOMPARE(imaging::ScreenCaptureBitmap(bitmap, QRect()), int(imaging::FAILURE));
+        const int result = imaging::ScreenCaptureBitmap(bitmap, QRect(10, 20, 50, 40));
+        if (result != imaging::SUCCESS)
+            QSKIP("this platform does not let the screen be read");
+        QCOMPARE(bitmap.width, 50);
+        QCOMPARE(bitmap.height, 40);
+        QCOMPARE(bitmap.bitsPerPixel, 24);
+        QCOMPARE(bitmap.viewPerspective, int(imaging::TOP_LEFT));
+    }
+
     void clipboardRoundTrip() {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
