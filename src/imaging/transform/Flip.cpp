@@ -54,10 +54,16 @@ int FlipBitmap(Bitmap &bitmap) {
         return ERR_NO_BITMAP;
     const size_t stride = size_t(bitmap.bytesPerLine);
     const int h = bitmap.height;
-    // Rows are swapped in pairs; the pairs are independent.
+    // Rows are swapped in pairs, through a small buffer; the pairs are independent.
     ParallelRows(0, h / 2, [&](int a) {
         uint8_t *ra = bitmap.storedRow(a), *rb = bitmap.storedRow(h - 1 - a);
-        std::swap_ranges(ra, ra + stride, rb);
+        uint8_t tmp[4096];
+        for (size_t at = 0; at < stride; at += sizeof tmp) {
+            const size_t n = std::min(sizeof tmp, stride - at);
+            std::memcpy(tmp, ra + at, n);
+            std::memcpy(ra + at, rb + at, n);
+            std::memcpy(rb + at, tmp, n);
+        }
     });
     MirrorRegion(bitmap.region, true);
     return SUCCESS;

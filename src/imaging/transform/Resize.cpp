@@ -173,7 +173,7 @@ int Filtered(const Bitmap &src, Bitmap &out, int width, int height, ResizeFilter
                 target = scratch.get();
                 readable = rowBytes + kSlack;
             }
-            ResizeVertical(t, ay.weights.data() + size_t(y) * size_t(ay.taps), ay.taps, ay.shift, target,
+            ResizeVertical(t, ay.weights.data() + size_t(y) * size_t(ay.stride), ay.taps, ay.shift, target,
                            rowBytes);
             line = target;
         }

@@ -15,6 +15,9 @@
 #include <emmintrin.h>
 #define OVO_RESIZE_SSE2 1
 #endif
+#ifdef OVO_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace imaging::transform_detail {
 
@@ -97,6 +100,7 @@ AxisWeights MakeAxisWeights(int inSize, int outSize, ResizeFilter filter) {
     }
 
     axis.taps = (maxTaps + 1) & ~1;
+    axis.stride = (maxTaps + 3) & ~3;
     axis.sourceTaps = std::min(axis.taps, inSize);
     // Fixed-point scale: as fine as 16-bit weights allow, at most 2^22 so
     // 255 * sum |w| stays well inside 32 bits.
@@ -110,13 +114,13 @@ AxisWeights MakeAxisWeights(int inSize, int outSize, ResizeFilter filter) {
     axis.shift = shift;
 
     axis.start.resize(size_t(outSize));
-    axis.weights.assign(size_t(outSize) * size_t(axis.taps), 0);
+    axis.weights.assign(size_t(outSize) * size_t(axis.stride), 0);
     const double one = double(1 << shift);
     for (int i = 0; i < outSize; ++i) {
         const std::vector<double> &w = real[size_t(i)];
         const int start = std::max(0, std::min(first[size_t(i)], inSize - axis.sourceTaps));
         axis.start[size_t(i)] = start;
-        int16_t *q = axis.weights.data() + size_t(i) * size_t(axis.taps);
+        int16_t *q = axis.weights.data() + size_t(i) * size_t(axis.stride);
         // Rounding the running sum keeps every weight within one unit of
         // its real value and makes the weights sum to exactly 2^shift.
         double cumulative = 0;
@@ -131,9 +135,46 @@ AxisWeights MakeAxisWeights(int inSize, int outSize, ResizeFilter filter) {
     return axis;
 }
 
+namespace {
+
+#ifdef OVO_AVX2_KERNELS
+// 32 bytes at a time; returns how many bytes it did.
+OVO_TARGET_AVX2 int VerticalAvx2(const uint8_t *const *rows, const int16_t *w, int taps, int shift,
+                                 uint8_t *out, int n) {
+    const __m256i zero = _mm256_setzero_si256(), r = _mm256_set1_epi32(1 << (shift - 1));
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i a0 = r, a1 = r, a2 = r, a3 = r;
+        for (int k = 0; k < taps; k += 2) {
+            int32_t pair;
+            std::memcpy(&pair, w + k, 4);
+            const __m256i wp = _mm256_set1_epi32(pair);
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[k] + i));
+            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[k + 1] + i));
+            const __m256i lo = _mm256_unpacklo_epi8(x, y), hi = _mm256_unpackhi_epi8(x, y);
+            a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), wp));
+            a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), wp));
+            a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), wp));
+            a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), wp));
+        }
+        // The in-lane unpacks and packs cancel out: the bytes come back in order.
+        const __m256i p01 = _mm256_packs_epi32(_mm256_srai_epi32(a0, shift), _mm256_srai_epi32(a1, shift));
+        const __m256i p23 = _mm256_packs_epi32(_mm256_srai_epi32(a2, shift), _mm256_srai_epi32(a3, shift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_packus_epi16(p01, p23));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
 void ResizeVertical(const uint8_t *const *rows, const int16_t *w, int taps, int shift, uint8_t *out, int n) {
     const int round = 1 << (shift - 1);
     int i = 0;
+#ifdef OVO_AVX2_KERNELS
+    if (UseAvx2())
+        i = VerticalAvx2(rows, w, taps, shift, out, n);
+#endif
 #ifdef OVO_RESIZE_SSE2
     if (SimdEnabled()) {
         const __m128i zero = _mm_setzero_si128(), r = _mm_set1_epi32(round);
@@ -169,10 +210,10 @@ namespace {
 
 template <int C>
 void HorizontalScalar(const uint8_t *in, uint8_t *out, const AxisWeights &axis, int from, int to) {
-    const int taps = axis.taps, used = axis.sourceTaps, shift = axis.shift;
+    const int used = axis.sourceTaps, shift = axis.shift;
     for (int i = from; i < to; ++i) {
         const uint8_t *p = in + size_t(axis.start[size_t(i)]) * C;
-        const int16_t *w = axis.weights.data() + size_t(i) * size_t(taps);
+        const int16_t *w = axis.weights.data() + size_t(i) * size_t(axis.stride);
         int acc[C];
         for (int c = 0; c < C; ++c)
             acc[c] = 1 << (shift - 1);
@@ -185,13 +226,14 @@ void HorizontalScalar(const uint8_t *in, uint8_t *out, const AxisWeights &axis, 
 }
 
 #ifdef OVO_RESIZE_SSE2
-// Output pixels [0, to) whose vector loads stay inside `readable` bytes.
-template <int C> void HorizontalSse2(const uint8_t *in, uint8_t *out, const AxisWeights &axis, int to) {
+// Output pixels [from, to), two taps at a time.
+template <int C>
+void HorizontalSse2(const uint8_t *in, uint8_t *out, const AxisWeights &axis, int from, int to) {
     const int taps = axis.taps, shift = axis.shift;
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(1 << (shift - 1));
-    for (int i = 0; i < to; ++i) {
+    for (int i = from; i < to; ++i) {
         const uint8_t *p = in + size_t(axis.start[size_t(i)]) * C;
-        const int16_t *w = axis.weights.data() + size_t(i) * size_t(taps);
+        const int16_t *w = axis.weights.data() + size_t(i) * size_t(axis.stride);
         __m128i acc = round;
         for (int k = 0; k < taps; k += 2) {
             int32_t pair;
@@ -209,20 +251,85 @@ template <int C> void HorizontalSse2(const uint8_t *in, uint8_t *out, const Axis
 }
 #endif
 
+#ifdef OVO_AVX2_KERNELS
+// Output pixels [0, to) two at a time (one per 128-bit lane), four taps per
+// step: one 16-byte load holds taps k ... k + 3, shuffled into 16-bit pairs
+// (k, k + 1) and (k + 2, k + 3) per channel. Returns how many it did.
+template <int C>
+OVO_TARGET_AVX2 int HorizontalAvx2(const uint8_t *in, uint8_t *out, const AxisWeights &axis, int to) {
+    static_assert(C == 3 || C == 4);
+    const int stride = axis.stride, shift = axis.shift;
+    // clang-format off
+    const __m256i shufA = C == 3
+        ? _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,
+                           0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1)
+        : _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                           0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i shufB = C == 3
+        ? _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1,
+                           6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1)
+        : _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,
+                           8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    // clang-format on
+    const __m256i pickA = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+    const __m256i pickB = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    const __m256i round = _mm256_set1_epi32(1 << (shift - 1));
+    int i = 0;
+    for (; i + 2 <= to; i += 2) {
+        const uint8_t *p0 = in + size_t(axis.start[size_t(i)]) * C;
+        const uint8_t *p1 = in + size_t(axis.start[size_t(i) + 1]) * C;
+        const int16_t *w0 = axis.weights.data() + size_t(i) * size_t(stride), *w1 = w0 + stride;
+        __m256i acc = round;
+        for (int k = 0; k < stride; k += 4) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p0 + k * C));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p1 + k * C));
+            const __m256i px = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+            const __m128i wl = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w0 + k));
+            const __m128i wh = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w1 + k));
+            const __m256i wq = _mm256_castsi128_si256(_mm_unpacklo_epi64(wl, wh));
+            const __m256i a =
+                _mm256_madd_epi16(_mm256_shuffle_epi8(px, shufA), _mm256_permutevar8x32_epi32(wq, pickA));
+            const __m256i b =
+                _mm256_madd_epi16(_mm256_shuffle_epi8(px, shufB), _mm256_permutevar8x32_epi32(wq, pickB));
+            acc = _mm256_add_epi32(acc, _mm256_add_epi32(a, b));
+        }
+        acc = _mm256_srai_epi32(acc, shift);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(acc, acc), acc);
+        const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes)));
+        const uint32_t second = uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+        std::memcpy(out + size_t(i) * C, &first, C);
+        std::memcpy(out + size_t(i + 1) * C, &second, C);
+    }
+    return i;
+}
+#endif
+
+// How many leading output pixels can use loads of `span` bytes from the start
+// of their tap `lastTap` and stay inside `readable`.
+int SafeCount(const AxisWeights &axis, int C, int lastTap, int span, int readable) {
+    int n = axis.outSize;
+    while (n > 0 && (int64_t(axis.start[size_t(n - 1)]) + lastTap) * C + span > readable)
+        --n;
+    return n;
+}
+
 template <int C> void Horizontal(const uint8_t *in, int readable, uint8_t *out, const AxisWeights &axis) {
     int done = 0;
-#ifdef OVO_RESIZE_SSE2
     if constexpr (C >= 3) {
-        if (SimdEnabled()) {
-            // The last load of pixel i ends at (start + taps - 2) * C + 8.
-            int safe = axis.outSize;
-            while (safe > 0 && (int64_t(axis.start[size_t(safe - 1)]) + axis.taps - 2) * C + 8 > readable)
-                --safe;
-            HorizontalSse2<C>(in, out, axis, safe);
-            done = safe;
-        }
-    }
+#ifdef OVO_AVX2_KERNELS
+        if (UseAvx2())
+            done = HorizontalAvx2<C>(in, out, axis, SafeCount(axis, C, axis.stride - 4, 16, readable));
 #endif
+#ifdef OVO_RESIZE_SSE2
+        if (SimdEnabled()) {
+            const int safe = SafeCount(axis, C, axis.taps - 2, 8, readable);
+            if (safe > done) {
+                HorizontalSse2<C>(in, out, axis, done, safe);
+                done = safe;
+            }
+        }
+#endif
+    }
     HorizontalScalar<C>(in, out, axis, done, axis.outSize);
     (void)readable;
 }

@@ -32,6 +32,31 @@ std::vector<const uint8_t *> RowTable(const Bitmap &b) {
     return rows;
 }
 
+// Copies `count` pixels of `bytes` bytes, reading with a byte step (which may
+// be negative or a whole row) and writing contiguously.
+template <int Bytes> void Gather(uint8_t *d, const uint8_t *s, ptrdiff_t step, int count) {
+    for (int i = 0; i < count; ++i, s += step)
+        std::memcpy(d + size_t(i) * Bytes, s, Bytes);
+}
+
+// Output rows y0 ... y1 - 1, columns x0 ... x1 - 1 of a quarter (turns 1)
+// or three-quarter turn; d[] are the output rows from y0. Output (X, Y) is
+// source (Y, h - 1 - X) for a quarter turn, (w - 1 - Y, X) for three.
+template <int Bytes>
+void TurnTile(uint8_t *const *d, const uint8_t *const *rows, int turns, int w, int h, int y0, int y1, int x0,
+              int x1) {
+    for (int Y = y0; Y < y1; ++Y) {
+        uint8_t *o = d[Y - y0];
+        const size_t sx = size_t(turns == 1 ? Y : w - 1 - Y) * Bytes;
+        if (turns == 1)
+            for (int X = x0; X < x1; ++X)
+                std::memcpy(o + size_t(X) * Bytes, rows[size_t(h - 1 - X)] + sx, Bytes);
+        else
+            for (int X = x0; X < x1; ++X)
+                std::memcpy(o + size_t(X) * Bytes, rows[size_t(X)] + sx, Bytes);
+    }
+}
+
 // Quarter turns clockwise (1, 2 or 3) as exact pixel moves; the result is
 // the rotated picture's own size.
 int QuarterTurns(const Bitmap &src, int turns, Bitmap &out) {
@@ -43,25 +68,53 @@ int QuarterTurns(const Bitmap &src, int turns, Bitmap &out) {
         return rc;
     const std::vector<const uint8_t *> rows = RowTable(src);
     const int bytes = bpp / 8;
-    rc = ParallelRowsWithStatus(0, oh, [&](int Y) {
-        uint8_t *d = result.row(Y);
-        // Source position of output (X, Y): (sx0 + X * sdx, sy0 + X * sdy).
-        int sx0, sy0, sdx, sdy;
+    // Source position of output (X, Y): (sx0 + X * sdx, sy0 + X * sdy).
+    auto origin = [&](int Y, int &sx0, int &sy0, int &sdx, int &sdy) {
         switch (turns) {
         case 1: sx0 = Y, sy0 = h - 1, sdx = 0, sdy = -1; break; // (Y, h-1-X)
         case 2: sx0 = w - 1, sy0 = h - 1 - Y, sdx = -1, sdy = 0; break;
         default: sx0 = w - 1 - Y, sy0 = 0, sdx = 0, sdy = 1; break; // (w-1-Y, X)
         }
-        if (bytes >= 1) {
-            for (int X = 0; X < ow; ++X) {
-                const uint8_t *s = rows[size_t(sy0 + X * sdy)] + size_t(sx0 + X * sdx) * bytes;
-                std::memcpy(d + size_t(X) * bytes, s, size_t(bytes));
+    };
+    if (bytes == 0 || turns == 2) {
+        rc = ParallelRowsWithStatus(0, oh, [&](int Y) {
+            uint8_t *d = result.row(Y);
+            int sx0, sy0, sdx, sdy;
+            origin(Y, sx0, sy0, sdx, sdy);
+            if (bytes == 0) {
+                for (int X = 0; X < ow; ++X)
+                    SetIndex(d, X, bpp, GetIndex(rows[size_t(sy0 + X * sdy)], sx0 + X * sdx, bpp));
+                return;
             }
-        } else {
-            for (int X = 0; X < ow; ++X)
-                SetIndex(d, X, bpp, GetIndex(rows[size_t(sy0 + X * sdy)], sx0 + X * sdx, bpp));
-        }
-    });
+            const uint8_t *s = rows[size_t(sy0)] + size_t(sx0) * bytes;
+            switch (bytes) {
+            case 1: Gather<1>(d, s, -1, ow); break;
+            case 2: Gather<2>(d, s, -2, ow); break;
+            case 3: Gather<3>(d, s, -3, ow); break;
+            default: Gather<4>(d, s, -4, ow); break;
+            }
+        });
+    } else {
+        // Tiles of 64 output rows by about 256 columns: the source lines a
+        // tile reads are reused from the cache by its following rows, and
+        // there are enough tiles to keep every thread busy.
+        constexpr int kBand = 64;
+        const int bands = (oh + kBand - 1) / kBand;
+        const int blocks = std::max(1, (ow + 255) / 256), blockWidth = (ow + blocks - 1) / blocks;
+        rc = ParallelRowsWithStatus(0, bands * blocks, [&](int tile) {
+            const int y0 = tile / blocks * kBand, y1 = std::min(oh, y0 + kBand);
+            const int x0 = tile % blocks * blockWidth, x1 = std::min(ow, x0 + blockWidth);
+            uint8_t *d[kBand];
+            for (int Y = y0; Y < y1; ++Y)
+                d[Y - y0] = result.row(Y);
+            switch (bytes) {
+            case 1: TurnTile<1>(d, rows.data(), turns, w, h, y0, y1, x0, x1); break;
+            case 2: TurnTile<2>(d, rows.data(), turns, w, h, y0, y1, x0, x1); break;
+            case 3: TurnTile<3>(d, rows.data(), turns, w, h, y0, y1, x0, x1); break;
+            default: TurnTile<4>(d, rows.data(), turns, w, h, y0, y1, x0, x1); break;
+            }
+        });
+    }
     if (rc != SUCCESS)
         return rc;
     out = std::move(result);

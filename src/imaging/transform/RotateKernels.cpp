@@ -1,6 +1,6 @@
 // Inner loops of free rotation.
 //
-// Arithmetic (identical in the portable and the SSE2 code, so both give the
+// Arithmetic (identical in the portable, SSE2 and AVX2 code, so all give the
 // same bytes):
 //   bilinear: r = p0 * (128 - fx) + p1 * fx per row, out = (r0 * (128 - fy) + r1 * fy + 2^13) >> 14;
 //   bicubic:  Catmull-Rom weights in 1/2048 for 128 phases; r = (sum p * wx + 16) >> 5
@@ -19,6 +19,9 @@
 #include <emmintrin.h>
 #define OVO_ROTATE_SSE2 1
 #endif
+#ifdef OVO_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace imaging::transform_detail {
 
@@ -28,9 +31,11 @@ constexpr int kPhaseBits = 7;
 constexpr int kPhases = 1 << kPhaseBits;
 constexpr int kCubicBits = 11;
 
+using Taps4 = std::array<int16_t, 4>;
+
 // Catmull-Rom (a = -0.5) weights of the four taps around each phase, summing to 2^11.
 struct CubicTable {
-    std::array<std::array<int16_t, 4>, kPhases> w{};
+    std::array<Taps4, kPhases> w{};
     CubicTable() {
         for (int p = 0; p < kPhases; ++p) {
             const double t = double(p) / kPhases;
@@ -47,23 +52,23 @@ struct CubicTable {
         }
     }
 };
-const CubicTable &Cubic() {
+const Taps4 *CubicWeights() {
     static const CubicTable table;
-    return table;
+    return table.w.data();
 }
 
 inline int Clamp255(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-// Position of output pixel X of the row.
-struct RowWalk {
-    int64_t sx, sy, dx, dy;
-    int ix(int X) const { return int((sx + X * dx) >> 32); }
-    int iy(int X) const { return int((sy + X * dy) >> 32); }
-    int fx(int X) const { return int(((sx + X * dx) >> (32 - kPhaseBits)) & (kPhases - 1)); }
-    int fy(int X) const { return int(((sy + X * dy) >> (32 - kPhaseBits)) & (kPhases - 1)); }
+// One sample position: the first tap's neighbour (ix, iy) and the phases.
+struct Sample {
+    int ix, iy, fx, fy;
 };
+inline Sample At(int64_t sx, int64_t sy) {
+    return Sample{int(sx >> 32), int(sy >> 32), int((sx >> (32 - kPhaseBits)) & (kPhases - 1)),
+                  int((sy >> (32 - kPhaseBits)) & (kPhases - 1))};
+}
 
 // The pixel at (x, y), or the fill pixel outside the picture.
 inline const uint8_t *Tap(const RotateSource &s, int x, int y, int C) {
@@ -72,26 +77,25 @@ inline const uint8_t *Tap(const RotateSource &s, int x, int y, int C) {
     return s.rows[size_t(y)] + size_t(x) * C;
 }
 
-template <int C> void BilinearPixel(const RotateSource &s, int ix, int iy, int fx, int fy, uint8_t *out) {
-    const uint8_t *p00 = Tap(s, ix, iy, C), *p01 = Tap(s, ix + 1, iy, C);
-    const uint8_t *p10 = Tap(s, ix, iy + 1, C), *p11 = Tap(s, ix + 1, iy + 1, C);
+template <int C> void BilinearPixel(const RotateSource &s, const Sample &p, uint8_t *out) {
+    const uint8_t *p00 = Tap(s, p.ix, p.iy, C), *p01 = Tap(s, p.ix + 1, p.iy, C);
+    const uint8_t *p10 = Tap(s, p.ix, p.iy + 1, C), *p11 = Tap(s, p.ix + 1, p.iy + 1, C);
     for (int c = 0; c < C; ++c) {
-        const int r0 = p00[c] * (kPhases - fx) + p01[c] * fx;
-        const int r1 = p10[c] * (kPhases - fx) + p11[c] * fx;
-        out[c] = uint8_t((r0 * (kPhases - fy) + r1 * fy + (1 << 13)) >> 14);
+        const int r0 = p00[c] * (kPhases - p.fx) + p01[c] * p.fx;
+        const int r1 = p10[c] * (kPhases - p.fx) + p11[c] * p.fx;
+        out[c] = uint8_t((r0 * (kPhases - p.fy) + r1 * p.fy + (1 << 13)) >> 14);
     }
 }
 
-template <int C> void BicubicPixel(const RotateSource &s, int ix, int iy, int fx, int fy, uint8_t *out) {
-    const auto &wx = Cubic().w[size_t(fx)];
-    const auto &wy = Cubic().w[size_t(fy)];
+template <int C> void BicubicPixel(const RotateSource &s, const Taps4 *cubic, const Sample &p, uint8_t *out) {
+    const Taps4 &wx = cubic[p.fx], &wy = cubic[p.fy];
     int acc[C] = {};
     for (int k = 0; k < 4; ++k) {
-        const uint8_t *p[4];
+        const uint8_t *t[4];
         for (int i = 0; i < 4; ++i)
-            p[i] = Tap(s, ix - 1 + i, iy - 1 + k, C);
+            t[i] = Tap(s, p.ix - 1 + i, p.iy - 1 + k, C);
         for (int c = 0; c < C; ++c) {
-            const int r = p[0][c] * wx[0] + p[1][c] * wx[1] + p[2][c] * wx[2] + p[3][c] * wx[3];
+            const int r = t[0][c] * wx[0] + t[1][c] * wx[1] + t[2][c] * wx[2] + t[3][c] * wx[3];
             acc[c] += ((r + 16) >> 5) * wy[size_t(k)];
         }
     }
@@ -99,8 +103,12 @@ template <int C> void BicubicPixel(const RotateSource &s, int ix, int iy, int fx
         out[c] = uint8_t(Clamp255((acc[c] + (1 << 16)) >> 17));
 }
 
+inline int32_t PairOf(int16_t a, int16_t b) {
+    return int32_t(uint32_t(uint16_t(b)) << 16 | uint16_t(a));
+}
+
 #ifdef OVO_ROTATE_SSE2
-// Two neighbouring pixels at p as [a0 b0 a1 b1 ...] 16-bit pairs per channel.
+// Two neighbouring pixels at p as 16-bit pairs per channel: [a0 b0 a1 b1 ...].
 template <int C> inline __m128i PairUp(const uint8_t *p) {
     const __m128i v =
         _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), _mm_setzero_si128());
@@ -113,12 +121,11 @@ template <int C> inline void Store(uint8_t *out, __m128i v32) {
     std::memcpy(out, &px, C);
 }
 
-template <int C>
-inline void BilinearPixelSse2(const RotateSource &s, int ix, int iy, int fx, int fy, uint8_t *out) {
-    const uint8_t *p0 = s.rows[size_t(iy)] + size_t(ix) * C;
-    const uint8_t *p1 = s.rows[size_t(iy) + 1] + size_t(ix) * C;
-    const __m128i wx = _mm_set1_epi32(int(unsigned(fx) << 16 | unsigned(kPhases - fx)));
-    const __m128i wy = _mm_set1_epi32(int(unsigned(fy) << 16 | unsigned(kPhases - fy)));
+template <int C> inline void BilinearPixelSse2(const RotateSource &s, const Sample &p, uint8_t *out) {
+    const uint8_t *p0 = s.rows[size_t(p.iy)] + size_t(p.ix) * C;
+    const uint8_t *p1 = s.rows[size_t(p.iy) + 1] + size_t(p.ix) * C;
+    const __m128i wx = _mm_set1_epi32(PairOf(int16_t(kPhases - p.fx), int16_t(p.fx)));
+    const __m128i wy = _mm_set1_epi32(PairOf(int16_t(kPhases - p.fy), int16_t(p.fy)));
     const __m128i r0 = _mm_madd_epi16(PairUp<C>(p0), wx);
     const __m128i r1 = _mm_madd_epi16(PairUp<C>(p1), wx);
     const __m128i t = _mm_packs_epi32(r0, r1);
@@ -128,21 +135,18 @@ inline void BilinearPixelSse2(const RotateSource &s, int ix, int iy, int fx, int
 }
 
 template <int C>
-inline void BicubicPixelSse2(const RotateSource &s, int ix, int iy, int fx, int fy, uint8_t *out) {
-    const auto &wx = Cubic().w[size_t(fx)];
-    const auto &wy = Cubic().w[size_t(fy)];
-    const __m128i wx01 = _mm_set1_epi32(int(uint32_t(uint16_t(wx[1])) << 16 | uint16_t(wx[0])));
-    const __m128i wx23 = _mm_set1_epi32(int(uint32_t(uint16_t(wx[3])) << 16 | uint16_t(wx[2])));
+inline void BicubicPixelSse2(const RotateSource &s, const Taps4 *cubic, const Sample &p, uint8_t *out) {
+    const Taps4 &wx = cubic[p.fx], &wy = cubic[p.fy];
+    const __m128i wx01 = _mm_set1_epi32(PairOf(wx[0], wx[1])), wx23 = _mm_set1_epi32(PairOf(wx[2], wx[3]));
     const __m128i round = _mm_set1_epi32(16);
     __m128i r[4];
     for (int k = 0; k < 4; ++k) {
-        const uint8_t *p = s.rows[size_t(iy - 1 + k)] + size_t(ix - 1) * C;
+        const uint8_t *q = s.rows[size_t(p.iy - 1 + k)] + size_t(p.ix - 1) * C;
         const __m128i a =
-            _mm_add_epi32(_mm_madd_epi16(PairUp<C>(p), wx01), _mm_madd_epi16(PairUp<C>(p + 2 * C), wx23));
+            _mm_add_epi32(_mm_madd_epi16(PairUp<C>(q), wx01), _mm_madd_epi16(PairUp<C>(q + 2 * C), wx23));
         r[k] = _mm_srai_epi32(_mm_add_epi32(a, round), 5);
     }
-    const __m128i wy01 = _mm_set1_epi32(int(uint32_t(uint16_t(wy[1])) << 16 | uint16_t(wy[0])));
-    const __m128i wy23 = _mm_set1_epi32(int(uint32_t(uint16_t(wy[3])) << 16 | uint16_t(wy[2])));
+    const __m128i wy01 = _mm_set1_epi32(PairOf(wy[0], wy[1])), wy23 = _mm_set1_epi32(PairOf(wy[2], wy[3]));
     const __m128i t01 = _mm_packs_epi32(r[0], r[1]), t23 = _mm_packs_epi32(r[2], r[3]);
     __m128i v = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(t01, _mm_srli_si128(t01, 8)), wy01),
                               _mm_madd_epi16(_mm_unpacklo_epi16(t23, _mm_srli_si128(t23, 8)), wy23));
@@ -151,60 +155,216 @@ inline void BicubicPixelSse2(const RotateSource &s, int ix, int iy, int fx, int 
 }
 #endif
 
-// One row of a channel picture. `lo`..`hi` is the range of the first tap's
-// index for which every tap lies inside the picture and the vector loads stay
-// inside each row; `reach` is how far the taps reach beyond the first.
-template <int C, bool Cubic>
-void ChannelRow(const RotateSource &s, const RowWalk &walk, int width, uint8_t *out, bool simd) {
-    const int reachLo = Cubic ? 1 : 0, reachHi = Cubic ? 2 : 1;
-    // Vector loads read 8 bytes at the first tap (and, bicubic, at the third),
-    // all within the row's own pixels.
-    const int loadEnd = Cubic ? 2 * C + 8 : 8;
-    const int simdHiX =
-        s.width * C < loadEnd ? -1 : std::min(s.width - 1 - reachHi, (s.width * C - loadEnd) / C + reachLo);
-    (void)simd;
-    (void)simdHiX;
-    for (int X = 0; X < width; ++X) {
-        const int ix = walk.ix(X), iy = walk.iy(X);
-        uint8_t *o = out + size_t(X) * C;
-        if (ix + reachHi < 0 || ix - reachLo >= s.width || iy + reachHi < 0 || iy - reachLo >= s.height) {
-            std::memcpy(o, s.fill, C); // wholly outside
-            continue;
+#ifdef OVO_AVX2_KERNELS
+// Two output pixels at once, one per 128-bit lane.
+
+// 16-bit pairs (tap 0, tap 1) per channel from the bytes of two neighbouring
+// pixels at `offset` in each lane.
+template <int C> OVO_TARGET_AVX2 inline __m256i PairShuffle(int offset) {
+    alignas(32) int8_t m[32];
+    for (int lane = 0; lane < 2; ++lane)
+        for (int i = 0; i < 8; ++i) {
+            const int channel = i / 2, tap = i % 2;
+            m[lane * 16 + 2 * i] = channel < C ? int8_t(offset + tap * C + channel) : int8_t(-1);
+            m[lane * 16 + 2 * i + 1] = -1;
         }
-        const int fx = walk.fx(X), fy = walk.fy(X);
-#ifdef OVO_ROTATE_SSE2
-        if (simd && ix - reachLo >= 0 && ix <= simdHiX && iy - reachLo >= 0 && iy + reachHi < s.height) {
-            if constexpr (C >= 3) {
-                if constexpr (Cubic)
-                    BicubicPixelSse2<C>(s, ix, iy, fx, fy, o);
-                else
-                    BilinearPixelSse2<C>(s, ix, iy, fx, fy, o);
-                continue;
-            }
-        }
-#endif
-        if constexpr (Cubic)
-            BicubicPixel<C>(s, ix, iy, fx, fy, o);
-        else
-            BilinearPixel<C>(s, ix, iy, fx, fy, o);
-    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(m));
+}
+
+OVO_TARGET_AVX2 inline __m256i Lanes(__m128i lo, __m128i hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+template <int C> OVO_TARGET_AVX2 inline void StorePair(uint8_t *out, __m256i v32) {
+    const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v32, v32), v32);
+    const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(b)));
+    const uint32_t second = uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(b, 1)));
+    std::memcpy(out, &first, C);
+    std::memcpy(out + C, &second, C);
+}
+
+// The four weights of sample a in the low lane, of b in the high lane.
+OVO_TARGET_AVX2 inline __m256i WeightLanes(const Taps4 &wa, const Taps4 &wb) {
+    return _mm256_castsi128_si256(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(wa.data())),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(wb.data()))));
+}
+
+template <int C> struct Avx2Consts { __m256i tap01, tap23, row1; };
+
+template <int C>
+OVO_TARGET_AVX2 inline void BilinearPairAvx2(const RotateSource &s, const Avx2Consts<C> &k, const Sample &a,
+                                             const Sample &b, uint8_t *out) {
+    auto rowsOf = [&](const Sample &p) {
+        const uint8_t *r0 = s.rows[size_t(p.iy)] + size_t(p.ix) * C;
+        const uint8_t *r1 = s.rows[size_t(p.iy) + 1] + size_t(p.ix) * C;
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(r0)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r1)));
+    };
+    const __m256i px = Lanes(rowsOf(a), rowsOf(b));
+    const __m256i wx = Lanes(_mm_set1_epi32(PairOf(int16_t(kPhases - a.fx), int16_t(a.fx))),
+                             _mm_set1_epi32(PairOf(int16_t(kPhases - b.fx), int16_t(b.fx))));
+    const __m256i wy = Lanes(_mm_set1_epi32(PairOf(int16_t(kPhases - a.fy), int16_t(a.fy))),
+                             _mm_set1_epi32(PairOf(int16_t(kPhases - b.fy), int16_t(b.fy))));
+    const __m256i r0 = _mm256_madd_epi16(_mm256_shuffle_epi8(px, k.tap01), wx);
+    const __m256i r1 = _mm256_madd_epi16(_mm256_shuffle_epi8(px, k.row1), wx);
+    const __m256i t = _mm256_packs_epi32(r0, r1);
+    __m256i v = _mm256_madd_epi16(_mm256_unpacklo_epi16(t, _mm256_srli_si256(t, 8)), wy);
+    v = _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(1 << 13)), 14);
+    StorePair<C>(out, v);
 }
 
 template <int C>
-void ChannelRowFor(const RotateSource &s, const RowWalk &walk, RotateFilter f, int width, uint8_t *out) {
-    const bool simd = SimdEnabled();
-    if (f == RotateFilter::Bicubic)
-        ChannelRow<C, true>(s, walk, width, out, simd);
-    else
-        ChannelRow<C, false>(s, walk, width, out, simd);
+OVO_TARGET_AVX2 inline void BicubicPairAvx2(const RotateSource &s, const Avx2Consts<C> &k, const Taps4 *cubic,
+                                            const Sample &a, const Sample &b, uint8_t *out) {
+    const __m256i pickA = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+    const __m256i pickB = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    const __m256i wxq = WeightLanes(cubic[a.fx], cubic[b.fx]), wyq = WeightLanes(cubic[a.fy], cubic[b.fy]);
+    const __m256i wx01 = _mm256_permutevar8x32_epi32(wxq, pickA),
+                  wx23 = _mm256_permutevar8x32_epi32(wxq, pickB);
+    const __m256i round = _mm256_set1_epi32(16);
+    __m256i r[4];
+    for (int j = 0; j < 4; ++j) {
+        const uint8_t *qa = s.rows[size_t(a.iy - 1 + j)] + size_t(a.ix - 1) * C;
+        const uint8_t *qb = s.rows[size_t(b.iy - 1 + j)] + size_t(b.ix - 1) * C;
+        const __m256i px = Lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(qa)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(qb)));
+        const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(px, k.tap01), wx01),
+                                             _mm256_madd_epi16(_mm256_shuffle_epi8(px, k.tap23), wx23));
+        r[j] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 5);
+    }
+    const __m256i wy01 = _mm256_permutevar8x32_epi32(wyq, pickA),
+                  wy23 = _mm256_permutevar8x32_epi32(wyq, pickB);
+    const __m256i t01 = _mm256_packs_epi32(r[0], r[1]), t23 = _mm256_packs_epi32(r[2], r[3]);
+    __m256i v =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t01, _mm256_srli_si256(t01, 8)), wy01),
+                         _mm256_madd_epi16(_mm256_unpacklo_epi16(t23, _mm256_srli_si256(t23, 8)), wy23));
+    v = _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(1 << 16)), 17);
+    StorePair<C>(out, v);
 }
 
-void NearestRow(const RotateSource &s, const RowWalk &walk, int width, uint8_t *out) {
+// The whole row, in pairs where both samples allow the vector loads.
+template <int C, bool Cubic>
+OVO_TARGET_AVX2 void ChannelRowAvx2(const RotateSource &s, int64_t sx, int64_t sy, int64_t dx, int64_t dy,
+                                    int width, uint8_t *out, int avxHiX, int sseHiX);
+#endif
+
+// Limits of the first tap's neighbour (ix) for which every tap is inside
+// the picture and vector loads of `span` bytes from the first tap stay
+// inside the row's own pixels.
+struct Limits {
+    int reachLo, reachHi;
+    int insideHiX; // ix <= this: every tap inside horizontally
+    int loadHiX;   // ix <= this: loads inside the row
+};
+template <int C> Limits LimitsFor(const RotateSource &s, bool cubic, int span) {
+    Limits l;
+    l.reachLo = cubic ? 1 : 0;
+    l.reachHi = cubic ? 2 : 1;
+    l.insideHiX = s.width - 1 - l.reachHi;
+    l.loadHiX = s.width * C < span ? -1 : (s.width * C - span) / C + l.reachLo;
+    return l;
+}
+
+template <int C, bool Cubic>
+inline void OnePixel(const RotateSource &s, const Taps4 *cubic, const Sample &p, uint8_t *o, bool sse,
+                     int sseHiX) {
+    const int reachLo = Cubic ? 1 : 0, reachHi = Cubic ? 2 : 1;
+    if (p.ix + reachHi < 0 || p.ix - reachLo >= s.width || p.iy + reachHi < 0 || p.iy - reachLo >= s.height) {
+        std::memcpy(o, s.fill, C); // wholly outside
+        return;
+    }
+#ifdef OVO_ROTATE_SSE2
+    if constexpr (C >= 3) {
+        if (sse && p.ix - reachLo >= 0 && p.ix <= sseHiX && p.iy - reachLo >= 0 &&
+            p.iy + reachHi < s.height) {
+            if constexpr (Cubic)
+                BicubicPixelSse2<C>(s, cubic, p, o);
+            else
+                BilinearPixelSse2<C>(s, p, o);
+            return;
+        }
+    }
+#endif
+    (void)sse;
+    (void)sseHiX;
+    if constexpr (Cubic)
+        BicubicPixel<C>(s, cubic, p, o);
+    else
+        BilinearPixel<C>(s, p, o);
+}
+
+#ifdef OVO_AVX2_KERNELS
+template <int C, bool Cubic>
+OVO_TARGET_AVX2 void ChannelRowAvx2(const RotateSource &s, int64_t sx, int64_t sy, int64_t dx, int64_t dy,
+                                    int width, uint8_t *out, int avxHiX, int sseHiX) {
+    const Taps4 *cubic = CubicWeights();
+    const int reachLo = Cubic ? 1 : 0, reachHi = Cubic ? 2 : 1;
+    Avx2Consts<C> k;
+    k.tap01 = PairShuffle<C>(0);
+    k.tap23 = PairShuffle<C>(2 * C);
+    k.row1 = PairShuffle<C>(8);
+    auto vectorOk = [&](const Sample &p) {
+        return p.ix - reachLo >= 0 && p.ix <= avxHiX && p.iy - reachLo >= 0 && p.iy + reachHi < s.height;
+    };
+    int X = 0;
+    while (X < width) {
+        const Sample a = At(sx, sy);
+        if (X + 1 < width && vectorOk(a)) {
+            const Sample b = At(sx + dx, sy + dy);
+            if (vectorOk(b)) {
+                if constexpr (Cubic)
+                    BicubicPairAvx2<C>(s, k, cubic, a, b, out + size_t(X) * C);
+                else
+                    BilinearPairAvx2<C>(s, k, a, b, out + size_t(X) * C);
+                X += 2, sx += 2 * dx, sy += 2 * dy;
+                continue;
+            }
+        }
+        OnePixel<C, Cubic>(s, cubic, a, out + size_t(X) * C, true, sseHiX);
+        ++X, sx += dx, sy += dy;
+    }
+}
+#endif
+
+template <int C, bool Cubic>
+void ChannelRow(const RotateSource &s, int64_t sx, int64_t sy, int64_t dx, int64_t dy, int width,
+                uint8_t *out) {
+    // Vector loads: SSE2 reads 8 bytes at the first tap (bicubic: also at the
+    // third); AVX2 bicubic reads 16 bytes at the first tap, bilinear 8 bytes.
+    const Limits sseL = LimitsFor<C>(s, Cubic, Cubic ? 2 * C + 8 : 8);
+    const int sseHiX = std::min(sseL.insideHiX, sseL.loadHiX);
+#ifdef OVO_AVX2_KERNELS
+    if constexpr (C >= 3) {
+        if (UseAvx2()) {
+            const Limits avxL = LimitsFor<C>(s, Cubic, Cubic ? 16 : 8);
+            ChannelRowAvx2<C, Cubic>(s, sx, sy, dx, dy, width, out, std::min(avxL.insideHiX, avxL.loadHiX),
+                                     sseHiX);
+            return;
+        }
+    }
+#endif
+    const Taps4 *cubic = CubicWeights();
+    const bool sse = SimdEnabled();
+    for (int X = 0; X < width; ++X, sx += dx, sy += dy)
+        OnePixel<C, Cubic>(s, cubic, At(sx, sy), out + size_t(X) * C, sse, sseHiX);
+}
+
+template <int C>
+void ChannelRowFor(const RotateSource &s, RotateFilter f, int64_t sx, int64_t sy, int64_t dx, int64_t dy,
+                   int width, uint8_t *out) {
+    if (f == RotateFilter::Bicubic)
+        ChannelRow<C, true>(s, sx, sy, dx, dy, width, out);
+    else
+        ChannelRow<C, false>(s, sx, sy, dx, dy, width, out);
+}
+
+void NearestRow(const RotateSource &s, int64_t sx, int64_t sy, int64_t dx, int64_t dy, int width,
+                uint8_t *out) {
     const int64_t half = int64_t(1) << 31;
     const int bpp = s.bitsPerPixel;
-    for (int X = 0; X < width; ++X) {
-        const int ix = int((walk.sx + X * walk.dx + half) >> 32);
-        const int iy = int((walk.sy + X * walk.dy + half) >> 32);
+    for (int X = 0; X < width; ++X, sx += dx, sy += dy) {
+        const int ix = int((sx + half) >> 32), iy = int((sy + half) >> 32);
         const bool inside = unsigned(ix) < unsigned(s.width) && unsigned(iy) < unsigned(s.height);
         SetIndex(out, X, bpp, inside ? GetIndex(s.rows[size_t(iy)], ix, bpp) : s.fill[0]);
     }
@@ -214,15 +374,15 @@ void NearestRow(const RotateSource &s, const RowWalk &walk, int width, uint8_t *
 
 void RotateRow(const RotateSource &source, const RotateMapping &map, RotateFilter filter, int Y, int width,
                uint8_t *out) {
-    const RowWalk walk{map.x0 + Y * map.xdy, map.y0 + Y * map.ydy, map.xdx, map.ydx};
+    const int64_t sx = map.x0 + Y * map.xdy, sy = map.y0 + Y * map.ydy;
     if (filter == RotateFilter::Nearest || source.channels == 0) {
-        NearestRow(source, walk, width, out);
+        NearestRow(source, sx, sy, map.xdx, map.ydx, width, out);
         return;
     }
     switch (source.channels) {
-    case 1: ChannelRowFor<1>(source, walk, filter, width, out); break;
-    case 3: ChannelRowFor<3>(source, walk, filter, width, out); break;
-    default: ChannelRowFor<4>(source, walk, filter, width, out); break;
+    case 1: ChannelRowFor<1>(source, filter, sx, sy, map.xdx, map.ydx, width, out); break;
+    case 3: ChannelRowFor<3>(source, filter, sx, sy, map.xdx, map.ydx, width, out); break;
+    default: ChannelRowFor<4>(source, filter, sx, sy, map.xdx, map.ydx, width, out); break;
     }
 }
 

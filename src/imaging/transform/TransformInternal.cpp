@@ -7,14 +7,23 @@
 namespace imaging::transform_detail {
 
 namespace {
-std::atomic<bool> g_simd{true};
+std::atomic<int> g_simd{2};
 } // namespace
 
 bool SimdEnabled() {
-    return g_simd.load(std::memory_order_relaxed);
+    return g_simd.load(std::memory_order_relaxed) >= 1;
 }
-void SetSimdEnabled(bool enabled) {
-    g_simd = enabled;
+void SetSimdLevel(int level) {
+    g_simd = level;
+}
+
+bool UseAvx2() {
+#ifdef OVO_AVX2_KERNELS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_simd.load(std::memory_order_relaxed) >= 2;
+#else
+    return false;
+#endif
 }
 
 void CopyAttributes(Bitmap &result, const Bitmap &source) {

@@ -57,9 +57,19 @@ SampleKind SampleKindOf(const Bitmap &bitmap);
 // index for palette pictures (in px[0]).
 void FillPixel(const Bitmap &bitmap, Color color, uint8_t px[4]);
 
-// Whether the hand-vectorised kernels run (they give the same bytes as the
-// portable ones; tests switch them off to compare).
-bool SimdEnabled();
-void SetSimdEnabled(bool enabled);
+// Which hand-vectorised kernels may run: 0 none, 1 SSE2, 2 AVX2 too (the
+// default; AVX2 only where the processor has it). All give the same bytes as
+// the portable code; tests lower the level to compare.
+void SetSimdLevel(int level);
+bool SimdEnabled(); // level >= 1
+
+// AVX2 kernels are compiled alongside the SSE2 baseline where the compiler
+// supports per-function targets, and chosen at run time.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define OVO_AVX2_KERNELS 1
+#define OVO_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
+// Level 2 and the processor has AVX2.
+bool UseAvx2();
 
 } // namespace imaging::transform_detail

@@ -290,19 +290,22 @@ TEST(Transform, ResultsDoNotDependOnThreadsOrVectorCode) {
         for (const auto &[name, op] : ops) {
             SCOPED_TRACE(std::string(name) + ", " + std::to_string(bits) + " bits");
             const Bitmap src = Noise(bits, 97, 67, 7);
-            Bitmap one = src, two = src, portable = src, upside = src;
+            Bitmap one = src, two = src, portable = src, sse2 = src, upside = src;
             SetParallelThreadCount(1);
             ASSERT_EQ(op(one), SUCCESS);
             SetParallelThreadCount(2);
             ASSERT_EQ(op(two), SUCCESS);
-            transform_detail::SetSimdEnabled(false);
+            transform_detail::SetSimdLevel(0);
             ASSERT_EQ(op(portable), SUCCESS);
-            transform_detail::SetSimdEnabled(true);
+            transform_detail::SetSimdLevel(1);
+            ASSERT_EQ(op(sse2), SUCCESS);
+            transform_detail::SetSimdLevel(2);
             ASSERT_EQ(ChangeBitmapViewPerspective(upside, upside, BOTTOM_LEFT), SUCCESS);
             ASSERT_EQ(op(upside), SUCCESS);
             SetParallelThreadCount(0);
             EXPECT_TRUE(Identical(one, two));
             EXPECT_TRUE(Identical(one, portable));
+            EXPECT_TRUE(Identical(one, sse2));
             EXPECT_TRUE(SamePicture(one, upside));
         }
 }
