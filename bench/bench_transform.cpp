@@ -80,6 +80,9 @@ void Reverse(benchmark::State &state) {
 void Shear10(benchmark::State &state) {
     Run(state, [](Bitmap &b) { return ShearBitmap(b, 1000, 1, 0xFFFFFF); });
 }
+void Shear10Vertical(benchmark::State &state) {
+    Run(state, [](Bitmap &b) { return ShearBitmap(b, 1000, 0, 0xFFFFFF); });
+}
 
 } // namespace
 
@@ -95,3 +98,4 @@ OVO_TRANSFORM_BENCH(Rotate90);
 OVO_TRANSFORM_BENCH(Flip);
 OVO_TRANSFORM_BENCH(Reverse);
 OVO_TRANSFORM_BENCH(Shear10);
+OVO_TRANSFORM_BENCH(Shear10Vertical);

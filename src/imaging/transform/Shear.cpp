@@ -15,6 +15,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace imaging {
 
 using namespace transform_detail;
@@ -35,8 +39,32 @@ LineShift ShiftOf(int p, double t, double base, bool nearest) {
     return LineShift{int(whole), nearest ? 0 : int(fixed & 255)};
 }
 
-inline uint8_t Blend(int a, int b, int f) {
-    return uint8_t((a * (256 - f) + b * f + 128) >> 8);
+// d[i] = (a[i] * (256 - f[i]) + b[i] * f[i] + 128) >> 8 for n bytes; the
+// weights are the same for every byte (`f` has one entry) or per byte.
+template <bool PerByte>
+void BlendBytes(const uint8_t *a, const uint8_t *b, const uint16_t *f, uint8_t *d, int n) {
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    if (SimdEnabled()) {
+        const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+        const __m128i one = _mm_set1_epi16(short(f[0]));
+        // All in 16 bits: a * (256 - f) + b * f + 128 < 65536.
+        for (; i + 8 <= n; i += 8) {
+            const __m128i va =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + i)), zero);
+            const __m128i vb =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + i)), zero);
+            const __m128i wb = PerByte ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + i)) : one;
+            __m128i v = _mm_add_epi16(_mm_mullo_epi16(va, _mm_sub_epi16(full, wb)), _mm_mullo_epi16(vb, wb));
+            v = _mm_srli_epi16(_mm_add_epi16(v, round), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i), _mm_packus_epi16(v, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const int w = PerByte ? f[i] : f[0];
+        d[i] = uint8_t((a[i] * (256 - w) + b[i] * w + 128) >> 8);
+    }
 }
 
 int ShearChannels(const Bitmap &src, double t, bool horizontal, Color fill, Bitmap &out) {
@@ -71,38 +99,64 @@ int ShearChannels(const Bitmap &src, double t, bool horizontal, Color fill, Bitm
             // The source row widened with fill pixels so that every output
             // pixel X blends ext[X] and ext[X + 1].
             std::unique_ptr<uint8_t[]> ext(new uint8_t[size_t(ow + 1) * C]);
-            for (int j = 0; j <= ow; ++j)
-                std::memcpy(ext.get() + size_t(j) * C, fillPx, size_t(C));
-            const int j0 = std::max(0, -s.whole), j1 = std::min(ow + 1, w - s.whole);
+            const int j0 = std::clamp(-s.whole, 0, ow + 1), j1 = std::clamp(w - s.whole, j0, ow + 1);
             if (j1 > j0)
                 std::memcpy(ext.get() + size_t(j0) * C, rows[size_t(Y)] + size_t(j0 + s.whole) * C,
                             size_t(j1 - j0) * C);
-            const uint8_t *e = ext.get();
-            const int f = s.fraction, n = ow * C;
-            for (int i = 0; i < n; ++i)
-                d[i] = Blend(e[i], e[i + C], f);
+            auto fillPixels = [&](int from, int to) {
+                for (int j = from; j < to; ++j)
+                    for (int c = 0; c < C; ++c)
+                        ext[size_t(j) * C + c] = fillPx[c];
+            };
+            fillPixels(0, j0);
+            fillPixels(j1, ow + 1);
+            const uint16_t f = uint16_t(s.fraction);
+            BlendBytes<false>(ext.get(), ext.get() + C, &f, d, ow * C);
         });
     } else {
         std::vector<LineShift> shifts(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
             shifts[size_t(x)] = ShiftOf(x, t, base, palette);
-        rc = ParallelRowsWithStatus(0, oh, [&](int Y) {
-            uint8_t *d = result.row(Y);
-            for (int X = 0; X < w; ++X) {
-                const int sy = Y + shifts[size_t(X)].whole;
-                if (palette) {
+        if (palette) {
+            rc = ParallelRowsWithStatus(0, oh, [&](int Y) {
+                uint8_t *d = result.row(Y);
+                for (int X = 0; X < w; ++X) {
+                    const int sy = Y + shifts[size_t(X)].whole;
                     SetIndex(d, X, bpp,
                              unsigned(sy) < unsigned(h) ? GetIndex(rows[size_t(sy)], X, bpp) : fillPx[0]);
-                    continue;
                 }
-                const uint8_t *p0 = unsigned(sy) < unsigned(h) ? rows[size_t(sy)] + size_t(X) * C : fillPx;
-                const uint8_t *p1 =
-                    unsigned(sy + 1) < unsigned(h) ? rows[size_t(sy) + 1] + size_t(X) * C : fillPx;
-                const int f = shifts[size_t(X)].fraction;
-                for (int c = 0; c < C; ++c)
-                    d[size_t(X) * C + c] = Blend(p0[c], p1[c], f);
-            }
-        });
+            });
+        } else {
+            // Runs of columns that read the same pair of source rows, the
+            // per-byte weights, and a row of fill pixels for rows outside.
+            struct Run {
+                int x0, x1, whole;
+            };
+            std::vector<Run> runs;
+            for (int x = 0; x < w; ++x)
+                if (runs.empty() || runs.back().whole != shifts[size_t(x)].whole)
+                    runs.push_back(Run{x, x + 1, shifts[size_t(x)].whole});
+                else
+                    runs.back().x1 = x + 1;
+            std::vector<uint16_t> weights(size_t(w) * C);
+            std::vector<uint8_t> fillRow(size_t(w) * C);
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < C; ++c) {
+                    weights[size_t(x) * C + c] = uint16_t(shifts[size_t(x)].fraction);
+                    fillRow[size_t(x) * C + c] = fillPx[c];
+                }
+            auto rowOrFill = [&](int y) {
+                return unsigned(y) < unsigned(h) ? rows[size_t(y)] : fillRow.data();
+            };
+            rc = ParallelRowsWithStatus(0, oh, [&](int Y) {
+                uint8_t *d = result.row(Y);
+                for (const Run &r : runs) {
+                    const size_t at = size_t(r.x0) * C;
+                    BlendBytes<true>(rowOrFill(Y + r.whole) + at, rowOrFill(Y + r.whole + 1) + at,
+                                     weights.data() + at, d + at, (r.x1 - r.x0) * C);
+                }
+            });
+        }
     }
     if (rc != SUCCESS)
         return rc;

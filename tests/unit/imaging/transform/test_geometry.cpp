@@ -284,7 +284,8 @@ TEST(Transform, ResultsDoNotDependOnThreadsOrVectorCode) {
         {"shrink area", [](Bitmap &b) { return SizeBitmap(b, 33, 51, SIZE_RESAMPLE); }},
         {"enlarge bicubic", [](Bitmap &b) { return SizeBitmap(b, 211, 160, SIZE_BICUBIC); }},
         {"enlarge bilinear", [](Bitmap &b) { return SizeBitmap(b, 150, 71, SIZE_RESAMPLE); }},
-        {"shear", [](Bitmap &b) { return ShearBitmap(b, 1234, 0, 0xFFFFFF); }},
+        {"shear down", [](Bitmap &b) { return ShearBitmap(b, 1234, 0, 0xFFFFFF); }},
+        {"shear across", [](Bitmap &b) { return ShearBitmap(b, -3000, 1, 0x102030); }},
     };
     for (int bits : {8, 24, 32})
         for (const auto &[name, op] : ops) {
