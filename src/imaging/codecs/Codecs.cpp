@@ -15,12 +15,13 @@ namespace imaging {
 
 namespace codec {
 
-extern const Codec kBmpCodec, kPngCodec;
+extern const Codec kJpegCodec, kBmpCodec, kPngCodec;
 
 const std::vector<const Codec *> &AllCodecs() {
     // Strong signatures first; RAW before TIFF because many RAW files are TIFF
     // structured.
     static const std::vector<const Codec *> codecs = {
+        &kJpegCodec,
         &kPngCodec,
         &kBmpCodec,
     };
@@ -298,24 +299,25 @@ int SaveBitmapMemory(std::vector<uint8_t> &out, const Bitmap &bitmap, int format
         return ERR_BITS_PER_PIXEL;
     if (qualityFactor < 0 || qualityFactor > 255)
         return ERR_INV_PARAMETER;
+    // Encoders append; a failed one leaves `out` as it was.
+    const size_t start = out.size();
+    int rc;
     try {
         Bitmap prepared;
         const Bitmap *source = &bitmap;
         if (depth != bitmap.bitsPerPixel || bitmap.viewPerspective != TOP_LEFT) {
-            int rc = PrepareForSave(bitmap, depth, prepared);
+            rc = PrepareForSave(bitmap, depth, prepared);
             if (rc != SUCCESS)
                 return rc;
             source = &prepared;
         }
-        std::vector<uint8_t> encoded;
-        int rc = codec->save(encoded, *source, qualityFactor, flags);
-        if (rc != SUCCESS)
-            return rc;
-        out.insert(out.end(), encoded.begin(), encoded.end());
+        rc = codec->save(out, *source, qualityFactor, flags);
     } catch (const std::bad_alloc &) {
-        return ERR_NO_MEMORY;
+        rc = ERR_NO_MEMORY;
     }
-    return SUCCESS;
+    if (rc != SUCCESS)
+        out.resize(start);
+    return rc;
 }
 
 int SaveBitmap(const std::string &path, const Bitmap &bitmap, int format, int bitsPerPixel, int qualityFactor,

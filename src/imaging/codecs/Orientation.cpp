@@ -71,7 +71,7 @@ int ApplyOrientation(Bitmap &bitmap, int orientation) {
     const bool swap = orientation >= 5;
     const int ow = swap ? H : W, oh = swap ? W : H;
     Bitmap out;
-    int rc = CreateBitmap(out, ow, oh, bitmap.bitsPerPixel, TOP_LEFT, &bitmap.palette);
+    int rc = NewBitmap(out, ow, oh, bitmap.bitsPerPixel, bitmap.palette.empty() ? nullptr : &bitmap.palette);
     if (rc != SUCCESS)
         return rc;
     // Source coordinates of output pixel (ox, oy).

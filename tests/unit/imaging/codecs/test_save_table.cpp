@@ -33,11 +33,12 @@ struct Row {
     int format;
     const char *ext;
     Reader reader;
-    int tolerance;   // per channel, for lossy formats
+    double lossy;    // mean difference per channel allowed (0: exact)
     bool keepsAlpha; // 32 bits keep their alpha
 };
 
 const Row kRows[] = {
+    {FILE_JPEG, "jpg", IM, 2.5, false},
     {FILE_BMP, "bmp", IM, 0, false},
     {FILE_PNG, "png", IM, 0, true},
 };
@@ -59,9 +60,50 @@ std::vector<Case> AllCases() {
 
 class SaveTable : public ::testing::TestWithParam<Case> {};
 
+// A lossy format is compared on a smooth picture by its mean difference.
+Bitmap SmoothPicture(int bits) {
+    Bitmap b = TestPicture(bits);
+    if (bits <= 8) {
+        for (size_t i = 0; i < b.palette.size(); ++i) {
+            const auto v = uint8_t(i * 255 / (b.palette.size() - 1));
+            b.palette[i] = MakeQuad(v, uint8_t(255 - v / 2), uint8_t(v / 2 + 60));
+        }
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                PutPixelColor(b, x, y, GetPixelColor(b, 0, 0));
+        return b;
+    }
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            PutPixelColor(b, x, y, MakeColor(uint8_t(x * 6), uint8_t(y * 10), uint8_t(100 + x + y)));
+    return b;
+}
+
+double MeanDifference(const Bitmap &a, const Bitmap &b) {
+    double sum = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const Color ca = GetPixelColor(a, x, y), cb = GetPixelColor(b, x, y);
+            sum += std::abs(ColorR(ca) - ColorR(cb)) + std::abs(ColorG(ca) - ColorG(cb)) +
+                   std::abs(ColorB(ca) - ColorB(cb));
+        }
+    return sum / (3.0 * a.width * a.height);
+}
+
+double MeanDifference(const Bitmap &a, const Rgba &b) {
+    double sum = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const Color ca = GetPixelColor(a, x, y), cb = b.at(x, y);
+            sum += std::abs(ColorR(ca) - ColorR(cb)) + std::abs(ColorG(ca) - ColorG(cb)) +
+                   std::abs(ColorB(ca) - ColorB(cb));
+        }
+    return sum / (3.0 * a.width * a.height);
+}
+
 TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
     const Case c = GetParam();
-    const Bitmap source = TestPicture(c.depth);
+    const Bitmap source = c.row.lossy > 0 ? SmoothPicture(c.depth) : TestPicture(c.depth);
     const int bits = TableDepth(c.row.format, c.depth);
     const int written = SavedDepth(c.row.format, bits);
     ASSERT_NE(written, 0);
@@ -74,7 +116,11 @@ TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
     ASSERT_EQ(LoadBitmap(path, back, 0, ORDER_BGR, &info), SUCCESS);
     EXPECT_EQ(info.format, c.row.format);
     EXPECT_EQ(back.bitsPerPixel, written);
-    EXPECT_EQ(CountDifferences(source, back, c.row.tolerance), 0);
+    if (c.row.lossy > 0) {
+        EXPECT_LT(MeanDifference(source, back), c.row.lossy);
+    } else {
+        EXPECT_EQ(CountDifferences(source, back), 0);
+    }
     if (written == 32 && c.row.keepsAlpha) {
         int alphaDifferences = 0;
         for (int y = 0; y < source.height; ++y)
@@ -100,7 +146,13 @@ TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
         break;
     case NONE: return;
     }
-    EXPECT_EQ(CountDifferences(source, other, c.row.tolerance), 0);
+    ASSERT_EQ(other.width, source.width);
+    ASSERT_EQ(other.height, source.height);
+    if (c.row.lossy > 0) {
+        EXPECT_LT(MeanDifference(source, other), c.row.lossy);
+    } else {
+        EXPECT_EQ(CountDifferences(source, other), 0);
+    }
     if (written == 32 && c.row.keepsAlpha && other.hasAlpha) {
         EXPECT_EQ(CountAlphaDifferences(source, other), 0);
     }
