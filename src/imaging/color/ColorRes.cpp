@@ -183,8 +183,8 @@ int ToPalette(const Bitmap &source, Bitmap &result, int bits, int flags, const s
     }
 
     int from = 0;
+    ColorHistogram histogram;
     if (!exact && optimise) {
-        ColorHistogram histogram;
         int rc = BuildHistogram(source, histogram);
         if (rc != SUCCESS)
             return rc;
@@ -233,11 +233,16 @@ int ToPalette(const Bitmap &source, Bitmap &result, int bits, int flags, const s
         const SeparableQuantizer q = SeparableQuantizer::Uniform884();
         return MapRows(in, result, from, 100, [&q](int r, int g, int b) { return q.code(r, g, b); });
     }
-    // The cell lists cost about as much as searching the palette for 2^17 pixels.
-    if (int64_t(source.width) * source.height < (int64_t(1) << 17))
-        return MapRows(in, result, from, 100,
-                       [pal, count](int r, int g, int b) { return NearestIndex(pal, count, r, g, b); });
-    const NearestMap map(pal, count);
+    // The histogram, when there is one, already tells which cells occur.
+    std::vector<uint8_t> used;
+    if (!histogram.count.empty()) {
+        used.resize(histogram.count.size());
+        for (size_t i = 0; i < used.size(); ++i)
+            used[i] = histogram.count[i] != 0;
+    } else {
+        used = NearestMap::UsedCells(in);
+    }
+    const NearestMap map(pal, count, used);
     return MapRows(in, result, from, 100, [&map](int r, int g, int b) { return map.nearest(r, g, b); });
 }
 

@@ -3,15 +3,19 @@
 #include "imaging/bitmap/Parallel.h"
 #include "imaging/bitmap/Status.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace imaging::colorres {
 
 // ------------------------------------------------------------------ NearestMap
 
-NearestMap::NearestMap(const RgbQuad *palette, int count)
-    : palette_(palette), offset_(size_t(CellOf(255, 255, 255)) + 1), count_(offset_.size()) {
+NearestMap::NearestMap(const RgbQuad *palette, int count, const std::vector<uint8_t> &used)
+    : palette_(palette), paletteCount_(count), offset_(size_t(CellOf(255, 255, 255)) + 1, 0),
+      count_(offset_.size(), 0) {
     // Repeated entries can never win over their first occurrence.
     std::vector<uint8_t> unique;
     for (int i = 0; i < count; ++i) {
@@ -23,18 +27,22 @@ NearestMap::NearestMap(const RgbQuad *palette, int count)
     }
     // One band of cells per red cell value, in parallel, then joined.
     constexpr int kRedCells = 32, kCellsPerRed = 64 * 32;
-    std::vector<std::vector<uint8_t>> bands(kRedCells);
+    std::vector<std::vector<Candidate>> bands(kRedCells);
     ParallelRows(0, kRedCells, [&](int rc) {
-        std::vector<uint8_t> &list = bands[size_t(rc)];
-        std::vector<int> minDistance(unique.size());
+        std::vector<Candidate> &list = bands[size_t(rc)];
+        std::vector<Candidate> found;
         for (int gc = 0; gc < 64; ++gc)
             for (int bc = 0; bc < 32; ++bc) {
+                const size_t cell = size_t(rc * kCellsPerRed + gc * 32 + bc);
+                if (!used[cell])
+                    continue;
                 const int lo[3] = {rc * 8, gc * 4, bc * 8}, hi[3] = {rc * 8 + 7, gc * 4 + 3, bc * 8 + 7};
                 // The smallest "farthest distance" over all entries bounds the
                 // distance to the nearest entry from anywhere in the cell.
                 int bound = 1 << 30;
-                for (size_t k = 0; k < unique.size(); ++k) {
-                    const RgbQuad &q = palette[unique[k]];
+                found.clear();
+                for (uint8_t k : unique) {
+                    const RgbQuad &q = palette[k];
                     const int v[3] = {q.red, q.green, q.blue};
                     int near = 0, far = 0;
                     for (int c = 0; c < 3; ++c) {
@@ -43,15 +51,16 @@ NearestMap::NearestMap(const RgbQuad *palette, int count)
                         near += dn * dn;
                         far += df * df;
                     }
-                    minDistance[k] = near;
                     bound = std::min(bound, far);
+                    found.push_back(Candidate{k, q.red, q.green, q.blue, near});
                 }
-                const size_t cell = size_t(rc * kCellsPerRed + gc * 32 + bc);
+                std::erase_if(found, [bound](const Candidate &c) { return c.nearest > bound; });
+                std::stable_sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) {
+                    return a.nearest < b.nearest;
+                });
                 offset_[cell] = uint32_t(list.size()); // relative to the band for now
-                for (size_t k = 0; k < unique.size(); ++k)
-                    if (minDistance[k] <= bound)
-                        list.push_back(unique[k]);
-                count_[cell] = uint16_t(list.size() - offset_[cell]);
+                count_[cell] = uint16_t(found.size());
+                list.insert(list.end(), found.begin(), found.end());
             }
     });
     size_t total = 0;
@@ -66,15 +75,54 @@ NearestMap::NearestMap(const RgbQuad *palette, int count)
     }
 }
 
-// --------------------------------------------------------------------- CellMap
-
-CellMap::CellMap(const RgbQuad *palette, int count)
-    : palette_(palette), count_(count), cells_(new std::atomic<uint16_t>[size_t(CellOf(255, 255, 255)) + 1]) {
-    for (int i = 0; i <= CellOf(255, 255, 255); ++i)
-        cells_[size_t(i)].store(kEmpty, std::memory_order_relaxed);
+int NearestMap::searchAll(int r, int g, int b) const {
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i < paletteCount_; ++i) {
+        const int dr = palette_[i].red - r, dg = palette_[i].green - g, db = palette_[i].blue - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance)
+            bestDistance = d, best = i;
+    }
+    return best;
 }
 
-int CellMap::fill(int cell) const {
+std::vector<uint8_t> NearestMap::UsedCells(const RowReader &in) {
+    std::vector<std::atomic<uint8_t>> flags(size_t(CellOf(255, 255, 255)) + 1);
+    const int width = in.width(), step = in.step();
+    ParallelRows(0, in.height(), [&](int y) {
+        std::vector<uint8_t> scratch(in.scratchBytes());
+        const uint8_t *p = in.read(y, scratch.data());
+        int last = -1;
+        for (int x = 0; x < width; ++x, p += step) {
+            const int cell = CellOf(p[2], p[1], p[0]);
+            if (cell != last && !flags[size_t(cell)].load(std::memory_order_relaxed))
+                flags[size_t(cell)].store(1, std::memory_order_relaxed);
+            last = cell;
+        }
+    });
+    std::vector<uint8_t> used(flags.size());
+    for (size_t i = 0; i < flags.size(); ++i)
+        used[i] = flags[i].load(std::memory_order_relaxed);
+    return used;
+}
+
+// --------------------------------------------------------------------- CellMap
+
+namespace {
+uint32_t Pack(const RgbQuad &q, int index) {
+    return uint32_t(index) | (uint32_t(q.blue) << 8) | (uint32_t(q.green) << 16) | (uint32_t(q.red) << 24);
+}
+} // namespace
+
+CellMap::CellMap(const RgbQuad *palette, int count)
+    : palette_(palette), count_(count), cells_(new std::atomic<uint32_t>[size_t(CellOf(255, 255, 255)) + 1]) {
+    // Index 255 with a colour other than entry 255's never occurs.
+    empty_ = count < 256 ? 0xFFFFFFFFu : Pack(palette[255], 255) ^ 0x100u;
+    for (int i = 0; i <= CellOf(255, 255, 255); ++i)
+        cells_[size_t(i)].store(empty_, std::memory_order_relaxed);
+}
+
+uint32_t CellMap::fill(int cell) const {
     // Doubled coordinates keep the half-way centre of the cell an integer.
     const int r2 = ((cell >> 11) & 31) * 16 + 7, g2 = ((cell >> 5) & 63) * 8 + 3, b2 = (cell & 31) * 16 + 7;
     int best = 0, bestDistance = 1 << 30;
@@ -85,7 +133,7 @@ int CellMap::fill(int cell) const {
         if (d < bestDistance)
             bestDistance = d, best = i;
     }
-    return best;
+    return Pack(palette_[best], best);
 }
 
 // ---------------------------------------------------------- SeparableQuantizer
@@ -184,50 +232,130 @@ inline int Clamp255(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
+// Error diffusion state along one row: 7/16 of the left neighbour's error
+// (carry), and what is owed to the pixel below-left (pending) and below
+// (below) of the current one, per channel, in sixteenths.
+struct Carry {
+    int carryB = 0, carryG = 0, carryR = 0;
+    int pendingB = 0, pendingG = 0, pendingR = 0;
+    int belowB = 0, belowG = 0, belowR = 0;
+};
+
+// Pixels [x0, x1) of one row. `cur` holds what the row above owes each pixel;
+// `next` receives what this row owes the one below, every entry written once
+// (next[x - 1] is complete once pixel x is done).
 // Q::quantize(r, g, b, qr, qg, qb) returns the code of the chosen colour and
 // the colour itself.
+template <class Q>
+inline void DiffuseSpan(const uint8_t *p, int step, int x0, int x1, const int16_t *cur, int16_t *next,
+                        uint16_t *codes, Q &quantizer, Carry &c) {
+    p += size_t(x0) * step;
+    for (int x = x0; x < x1; ++x, p += step) {
+        const int16_t *e = cur + 3 * x;
+        const int b = Clamp255(p[0] + ((e[0] + c.carryB + 8) >> 4));
+        const int g = Clamp255(p[1] + ((e[1] + c.carryG + 8) >> 4));
+        const int r = Clamp255(p[2] + ((e[2] + c.carryR + 8) >> 4));
+        int qr, qg, qb;
+        codes[x] = uint16_t(quantizer.quantize(r, g, b, qr, qg, qb));
+        const int db = b - qb, dg = g - qg, dr = r - qr;
+        int16_t *n = next + 3 * (x - 1); // x = 0 writes the margin
+        n[0] = int16_t(c.pendingB + 3 * db), c.pendingB = c.belowB + 5 * db, c.belowB = db, c.carryB = 7 * db;
+        n[1] = int16_t(c.pendingG + 3 * dg), c.pendingG = c.belowG + 5 * dg, c.belowG = dg, c.carryG = 7 * dg;
+        n[2] = int16_t(c.pendingR + 3 * dr), c.pendingR = c.belowR + 5 * dr, c.belowR = dr, c.carryR = 7 * dr;
+    }
+}
+
+// Waits until `progress` reaches `need`: a short spin, then sleeping until the
+// writer's next signal. False when the work is being stopped.
+bool WaitFor(std::atomic<int> &progress, int need, const std::atomic<bool> &stop) {
+    for (int spins = 0;; ++spins) {
+        const int seen = progress.load(std::memory_order_acquire);
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        if (seen >= need)
+            return true;
+        if (spins > 256)
+            progress.wait(seen, std::memory_order_acquire);
+    }
+}
+
+// Floyd-Steinberg over the whole picture. Each row depends on the row above,
+// but only on its pixels up to one to the right: with several threads, rows
+// are dealt out in turn and each one runs behind the row above it (a
+// wavefront), doing exactly the same arithmetic as one thread would.
 template <class Q> int Dither(const RowReader &in, Q &quantizer, Bitmap &target, int from, int to) {
     const int width = in.width(), height = in.height(), step = in.step();
-    std::vector<uint8_t> scratch(in.scratchBytes());
-    std::vector<uint16_t> codes(static_cast<size_t>(width));
-    // Errors (x16) owed to the current and the next row, one pixel of margin
-    // on both sides, B, G, R interleaved.
-    std::vector<int32_t> errorsA(3 * (size_t(width) + 2), 0), errorsB(errorsA.size(), 0);
-    int32_t *cur = errorsA.data() + 3, *next = errorsB.data() + 3;
+    constexpr int kSpan = 64; // pixels between progress signals
+    int threads = std::clamp(ParallelThreadCount(), 1, height);
+    if (int64_t(width) * height < (int64_t(1) << 16))
+        threads = 1; // not worth the hand-over
+    // Error rows in a ring (each thread's row and the one it writes), with
+    // one pixel of margin on the left; done-pixel counts per row.
+    const size_t rowErrors = 3 * (size_t(width) + 1);
+    std::vector<int16_t> errors(rowErrors * size_t(threads + 1), 0);
+    std::vector<std::atomic<int>> progress(static_cast<size_t>(height));
+    std::vector<uint8_t> scratch(in.scratchBytes() * size_t(threads));
+    std::vector<uint16_t> codes(size_t(width) * size_t(threads));
+    std::atomic<bool> stop{false};
     const int reportRows = std::max(1, height / 20);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t *p = in.read(y, scratch.data());
-        std::fill(next - 3, next + 3 * (width + 1), 0);
-        int carryB = 0, carryG = 0, carryR = 0; // 7/16 of the left neighbour's error
-        for (int x = 0; x < width; ++x, p += step) {
-            const int32_t *e = cur + 3 * x;
-            const int b = Clamp255(p[0] + ((e[0] + carryB + 8) >> 4));
-            const int g = Clamp255(p[1] + ((e[1] + carryG + 8) >> 4));
-            const int r = Clamp255(p[2] + ((e[2] + carryR + 8) >> 4));
-            int qr, qg, qb;
-            codes[size_t(x)] = uint16_t(quantizer.quantize(r, g, b, qr, qg, qb));
-            const int db = b - qb, dg = g - qg, dr = r - qr;
-            int32_t *n = next + 3 * x;
-            n[-3] += 3 * db, n[-2] += 3 * dg, n[-1] += 3 * dr;
-            n[0] += 5 * db, n[1] += 5 * dg, n[2] += 5 * dr;
-            n[3] += db, n[4] += dg, n[5] += dr;
-            carryB = 7 * db, carryG = 7 * dg, carryR = 7 * dr;
+
+    auto run = [&](int t, int teams) {
+        const int ring = teams + 1;
+        int reported = 0;
+        for (int y = t; y < height; y += teams) {
+            const int16_t *cur = errors.data() + rowErrors * size_t(y % ring) + 3;
+            int16_t *next = errors.data() + rowErrors * size_t((y + 1) % ring) + 3;
+            uint16_t *rowCodes = codes.data() + size_t(width) * size_t(t);
+            const uint8_t *p = in.read(y, scratch.data() + in.scratchBytes() * size_t(t));
+            Carry c;
+            for (int x0 = 0; x0 < width; x0 += kSpan) {
+                const int x1 = std::min(width, x0 + kSpan);
+                // Pixel x needs the row above done up to x + 1 (count x + 2);
+                // the count width + 1 means the row above is complete.
+                if (y > 0 && !WaitFor(progress[size_t(y - 1)], std::min(x1 + 1, width + 1), stop))
+                    return;
+                DiffuseSpan(p, step, x0, x1, cur, next, rowCodes, quantizer, c);
+                if (x1 < width) {
+                    progress[size_t(y)].store(x1, std::memory_order_release);
+                    progress[size_t(y)].notify_all();
+                }
+            }
+            int16_t *last = next + 3 * (width - 1);
+            last[0] = int16_t(c.pendingB), last[1] = int16_t(c.pendingG), last[2] = int16_t(c.pendingR);
+            progress[size_t(y)].store(width + 1, std::memory_order_release);
+            progress[size_t(y)].notify_all();
+            WriteCodes(target, y, rowCodes);
+            // Only the calling thread talks to the status callback.
+            if (t == 0 && (y + 1) / reportRows > reported) {
+                reported = (y + 1) / reportRows;
+                if (!ReportStatus(from + int(int64_t(to - from) * (y + 1) / height))) {
+                    // Wake whoever waits for a row; they see the stop and leave.
+                    stop = true;
+                    for (std::atomic<int> &p : progress) {
+                        p.store(width + 1, std::memory_order_release);
+                        p.notify_all();
+                    }
+                }
+            }
+            if (stop.load(std::memory_order_relaxed))
+                return;
         }
-        WriteCodes(target, y, codes.data());
-        std::swap(cur, next);
-        if ((y + 1) % reportRows == 0 && !ReportStatus(from + int(int64_t(to - from) * (y + 1) / height)))
-            return ERR_USER_ABORT;
+    };
+    if (threads == 1) {
+        run(0, 1);
+    } else {
+#pragma omp parallel num_threads(threads)
+        run(omp_get_thread_num(), omp_get_num_threads());
     }
-    return SUCCESS;
+    return stop ? ERR_USER_ABORT : SUCCESS;
 }
 
 struct PaletteQuantizer {
-    CellMap map;
-    const RgbQuad *palette;
+    CellMap map; // shared by the threads
     int quantize(int r, int g, int b, int &qr, int &qg, int &qb) {
-        const int i = map.lookup(r, g, b);
-        qr = palette[i].red, qg = palette[i].green, qb = palette[i].blue;
-        return i;
+        const uint32_t e = map.lookup(r, g, b);
+        qb = int((e >> 8) & 0xFF), qg = int((e >> 16) & 0xFF), qr = int(e >> 24);
+        return int(e & 0xFF);
     }
 };
 
@@ -243,7 +371,7 @@ struct LevelQuantizer {
 
 int DitherToPalette(const RowReader &in, const RgbQuad *palette, int count, Bitmap &target, int from,
                     int to) {
-    PaletteQuantizer q{CellMap(palette, count), palette};
+    PaletteQuantizer q{CellMap(palette, count)};
     return Dither(in, q, target, from, to);
 }
 

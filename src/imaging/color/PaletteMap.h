@@ -18,34 +18,48 @@ constexpr int CellOf(int r, int g, int b) {
 }
 
 // Exact nearest palette entry (squared RGB distance, the lowest index wins a
-// tie, as NearestPaletteIndex). For every 5-6-5 cell the entries that can be
-// nearest to some colour of the cell are listed beforehand, so a lookup only
-// compares a handful of entries.
+// tie, as NearestPaletteIndex). For each 5-6-5 cell the picture uses, the
+// entries that can be nearest to some colour of the cell are listed
+// beforehand, closest first, so a lookup compares only a few of them.
 class NearestMap {
 public:
-    NearestMap(const RgbQuad *palette, int count);
+    // `used` has one flag per cell (CellOf); colours of other cells are looked
+    // up in the whole palette.
+    NearestMap(const RgbQuad *palette, int count, const std::vector<uint8_t> &used);
+
     int nearest(int r, int g, int b) const {
-        const int cell = CellOf(r, g, b);
-        const uint8_t *c = lists_.data() + offset_[size_t(cell)];
-        const int n = count_[size_t(cell)];
-        if (n == 1)
-            return c[0];
-        int best = c[0], bestDistance = 1 << 30;
-        for (int i = 0; i < n; ++i) {
-            const RgbQuad &q = palette_[c[i]];
-            const int dr = q.red - r, dg = q.green - g, db = q.blue - b;
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance)
-                bestDistance = d, best = c[i];
+        const size_t cell = size_t(CellOf(r, g, b));
+        const int n = count_[cell];
+        if (n == 0)
+            return searchAll(r, g, b);
+        const Candidate *c = lists_.data() + offset_[cell];
+        int best = c[0].index, bestDistance = c[0].distance(r, g, b);
+        for (int i = 1; i < n && c[i].nearest <= bestDistance; ++i) {
+            const int d = c[i].distance(r, g, b);
+            if (d < bestDistance || (d == bestDistance && c[i].index < best))
+                bestDistance = d, best = c[i].index;
         }
         return best;
     }
 
+    // Flags the cells of every pixel of the picture (rows in parallel).
+    static std::vector<uint8_t> UsedCells(const RowReader &in);
+
 private:
+    struct Candidate {
+        uint8_t index, red, green, blue;
+        int nearest; // smallest squared distance from the entry to the cell
+        int distance(int r, int g, int b) const {
+            return (red - r) * (red - r) + (green - g) * (green - g) + (blue - b) * (blue - b);
+        }
+    };
+    int searchAll(int r, int g, int b) const;
+
     const RgbQuad *palette_;
+    int paletteCount_;
     std::vector<uint32_t> offset_;
     std::vector<uint16_t> count_;
-    std::vector<uint8_t> lists_;
+    std::vector<Candidate> lists_;
 };
 
 // The palette entry nearest to the centre of a colour's 5-6-5 cell, filled in
@@ -55,22 +69,24 @@ private:
 class CellMap {
 public:
     CellMap(const RgbQuad *palette, int count);
-    int lookup(int r, int g, int b) {
-        std::atomic<uint16_t> &cell = cells_[size_t(CellOf(r, g, b))];
-        int v = cell.load(std::memory_order_relaxed);
-        if (v == kEmpty) {
+    // Index | blue << 8 | green << 16 | red << 24 of the entry, so that error
+    // diffusion gets the colour with the same load.
+    uint32_t lookup(int r, int g, int b) {
+        std::atomic<uint32_t> &cell = cells_[size_t(CellOf(r, g, b))];
+        uint32_t v = cell.load(std::memory_order_relaxed);
+        if (v == empty_) {
             v = fill(CellOf(r, g, b));
-            cell.store(uint16_t(v), std::memory_order_relaxed);
+            cell.store(v, std::memory_order_relaxed);
         }
         return v;
     }
 
 private:
-    static constexpr int kEmpty = 0xFFFF;
-    int fill(int cell) const;
+    uint32_t fill(int cell) const;
     const RgbQuad *palette_;
     int count_;
-    std::unique_ptr<std::atomic<uint16_t>[]> cells_;
+    uint32_t empty_; // a value no entry packs to
+    std::unique_ptr<std::atomic<uint32_t>[]> cells_;
 };
 
 // A palette that is the product of per-channel levels (the uniform 8-8-4

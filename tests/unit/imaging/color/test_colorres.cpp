@@ -270,7 +270,7 @@ TEST(ColorRes, NoDitheringPicksTheNearestEntry) {
 }
 
 TEST(ColorRes, SameResultForAnyThreadCount) {
-    const Bitmap photo = Photo(301, 203, 3);
+    const Bitmap photo = Photo(331, 241, 3); // large enough for rows on several threads
     const std::vector<RgbQuad> bw = BlackWhitePalette();
     struct Case {
         int bits, flags;
@@ -292,15 +292,28 @@ TEST(ColorRes, SameResultForAnyThreadCount) {
 }
 
 TEST(ColorRes, StopsWhenAskedAndLeavesTargetAlone) {
-    const Bitmap photo = Photo(200, 150);
+    const Bitmap photo = Photo(400, 300);
     Bitmap target = Quadrants(24, {MakeColor(1, 1, 1)});
     const Bitmap before = target;
-    int calls = 0;
-    SetStatusCallBack([](int, void *data) { return ++*static_cast<int *>(data) < 2 ? 1 : 0; }, &calls);
-    EXPECT_EQ(ColorResBitmap(photo, target, 8, kDither), ERR_USER_ABORT);
-    SetStatusCallBack(nullptr, nullptr);
-    EXPECT_TRUE(SameBitmap(target, before));
-    EXPECT_EQ(calls, 2);
+    // Stop at the second and at the fifth report: after the palette is
+    // chosen and in the middle of dithering (rows on two threads).
+    SetParallelThreadCount(2);
+    for (int stopAt : {2, 5}) {
+        struct Counter {
+            int calls, stopAt;
+        } counter{0, stopAt};
+        SetStatusCallBack(
+            [](int, void *data) {
+                auto *c = static_cast<Counter *>(data);
+                return ++c->calls < c->stopAt ? 1 : 0;
+            },
+            &counter);
+        EXPECT_EQ(ColorResBitmap(photo, target, 8, kDither), ERR_USER_ABORT);
+        SetStatusCallBack(nullptr, nullptr);
+        EXPECT_TRUE(SameBitmap(target, before));
+        EXPECT_EQ(counter.calls, stopAt);
+    }
+    SetParallelThreadCount(0);
 }
 
 TEST(ColorRes, BadArguments) {
