@@ -59,14 +59,23 @@ int WindBitmap(Bitmap &bitmap, int dimension, int angle, int transparency, uint3
         lines.line(i, pts);
         // Each line gets its own gust: streaks from half to the full length.
         const double gust = 0.5 + 0.5 * (Random32(seed, uint64_t(i)) / 4294967296.0);
-        const int decay = std::max(1, int(255.0 * 256.0 * lines.step() / (dimension * gust))); // 8.8 per step
-        int trail[3] = {0, 0, 0};
+        const int decay = std::max(1, int(256.0 * lines.step() / (dimension * gust))); // strength per step
+        // The streak carries the colour of the brightest pixel upwind until it has faded out.
+        int trail[3] = {0, 0, 0}, trailLuma = 0, strength = 0;
         for (const Point &pt : pts) {
             const uint8_t *p = bitmap.row(pt.y) + size_t(pt.x) * bytes;
             uint8_t *o = out.row(pt.y) + size_t(pt.x) * bytes;
+            strength = std::max(0, strength - decay);
+            const int l = Luma(p);
+            if (strength == 0 || l >= trailLuma) {
+                trail[0] = p[0], trail[1] = p[1], trail[2] = p[2];
+                trailLuma = l;
+                strength = 256;
+                o[0] = p[0], o[1] = p[1], o[2] = p[2];
+                continue;
+            }
             for (int c = 0; c < 3; ++c) {
-                trail[c] = std::max(p[c] << 8, trail[c] - decay);
-                const int streak = (trail[c] + 128) >> 8;
+                const int streak = p[c] + (trail[c] - p[c]) * strength / 256;
                 o[c] = uint8_t((streak * (256 - keep) + p[c] * keep + 128) >> 8);
             }
         }
