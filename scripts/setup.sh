@@ -17,7 +17,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool fonts-nanum
+  xvfb xauth x11-utils xdotool openbox fonts-nanum
   imagemagick graphicsmagick netpbm python3 python3-pil libtiff-tools giflib-tools
   libjpeg-turbo-progs ffmpeg poppler-utils unzip hyperfine libvips-tools time
 )
