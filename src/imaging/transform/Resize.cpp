@@ -152,7 +152,7 @@ int Filtered(const Bitmap &src, Bitmap &out, int width, int height, ResizeFilter
 
     rc = ParallelRowsWithStatus(0, height, [&](int y) {
         uint8_t *d = result.row(y);
-        const uint8_t *line = rows[size_t(y)];
+        const uint8_t *line = doV ? nullptr : rows[size_t(y)];
         int readable = rowBytes;
         std::unique_ptr<uint8_t[]> scratch;
         if (doV) {

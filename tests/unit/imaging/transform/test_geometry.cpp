@@ -287,28 +287,32 @@ TEST(Transform, ResultsDoNotDependOnThreadsOrVectorCode) {
         {"shear down", [](Bitmap &b) { return ShearBitmap(b, 1234, 0, 0xFFFFFF); }},
         {"shear across", [](Bitmap &b) { return ShearBitmap(b, -3000, 1, 0x102030); }},
     };
-    for (int bits : {8, 24, 32})
-        for (const auto &[name, op] : ops) {
-            SCOPED_TRACE(std::string(name) + ", " + std::to_string(bits) + " bits");
-            const Bitmap src = Noise(bits, 97, 67, 7);
-            Bitmap one = src, two = src, portable = src, sse2 = src, upside = src;
-            SetParallelThreadCount(1);
-            ASSERT_EQ(op(one), SUCCESS);
-            SetParallelThreadCount(2);
-            ASSERT_EQ(op(two), SUCCESS);
-            transform_detail::SetSimdLevel(0);
-            ASSERT_EQ(op(portable), SUCCESS);
-            transform_detail::SetSimdLevel(1);
-            ASSERT_EQ(op(sse2), SUCCESS);
-            transform_detail::SetSimdLevel(2);
-            ASSERT_EQ(ChangeBitmapViewPerspective(upside, upside, BOTTOM_LEFT), SUCCESS);
-            ASSERT_EQ(op(upside), SUCCESS);
-            SetParallelThreadCount(0);
-            EXPECT_TRUE(Identical(one, two));
-            EXPECT_TRUE(Identical(one, portable));
-            EXPECT_TRUE(Identical(one, sse2));
-            EXPECT_TRUE(SamePicture(one, upside));
-        }
+    // 64 x 48: rows without padding, so reading past a row's end of the
+    // last row would leave the pixel buffer (the sanitizer run sees that).
+    for (const Point size : {Point{97, 67}, Point{64, 48}})
+        for (int bits : {8, 24, 32})
+            for (const auto &[name, op] : ops) {
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(bits) + " bits, " +
+                             std::to_string(size.x) + " wide");
+                const Bitmap src = Noise(bits, size.x, size.y, 7);
+                Bitmap one = src, two = src, portable = src, sse2 = src, upside = src;
+                SetParallelThreadCount(1);
+                ASSERT_EQ(op(one), SUCCESS);
+                SetParallelThreadCount(2);
+                ASSERT_EQ(op(two), SUCCESS);
+                transform_detail::SetSimdLevel(0);
+                ASSERT_EQ(op(portable), SUCCESS);
+                transform_detail::SetSimdLevel(1);
+                ASSERT_EQ(op(sse2), SUCCESS);
+                transform_detail::SetSimdLevel(2);
+                ASSERT_EQ(ChangeBitmapViewPerspective(upside, upside, BOTTOM_LEFT), SUCCESS);
+                ASSERT_EQ(op(upside), SUCCESS);
+                SetParallelThreadCount(0);
+                EXPECT_TRUE(Identical(one, two));
+                EXPECT_TRUE(Identical(one, portable));
+                EXPECT_TRUE(Identical(one, sse2));
+                EXPECT_TRUE(SamePicture(one, upside));
+            }
 }
 
 TEST(Transform, AutoTrimFindsTheContent) {
