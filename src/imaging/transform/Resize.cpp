@@ -54,6 +54,11 @@ void CellMap(int inSize, int outSize, std::vector<int> &lo, std::vector<int> &hi
     }
 }
 
+template <int Bytes> void PickPixels(uint8_t *d, const uint8_t *s, const int *from, int count) {
+    for (int x = 0; x < count; ++x)
+        std::memcpy(d + size_t(x) * Bytes, s + size_t(from[x]) * Bytes, Bytes);
+}
+
 int Nearest(const Bitmap &src, Bitmap &out, int width, int height) {
     Bitmap result;
     int rc = CreateLike(result, src, width, height);
@@ -65,16 +70,10 @@ int Nearest(const Bitmap &src, Bitmap &out, int width, int height) {
         const uint8_t *s = src.row(my[size_t(y)]);
         uint8_t *d = result.row(y);
         switch (bytes) {
-        case 4:
-        case 3:
-        case 2:
-            for (int x = 0; x < width; ++x)
-                std::memcpy(d + size_t(x) * bytes, s + size_t(mx[size_t(x)]) * bytes, size_t(bytes));
-            break;
-        case 1:
-            for (int x = 0; x < width; ++x)
-                d[x] = s[mx[size_t(x)]];
-            break;
+        case 4: PickPixels<4>(d, s, mx.data(), width); break;
+        case 3: PickPixels<3>(d, s, mx.data(), width); break;
+        case 2: PickPixels<2>(d, s, mx.data(), width); break;
+        case 1: PickPixels<1>(d, s, mx.data(), width); break;
         default:
             for (int x = 0; x < width; ++x)
                 SetIndex(d, x, bpp, GetIndex(s, mx[size_t(x)], bpp));
@@ -123,9 +122,10 @@ int FavorBlack(const Bitmap &src, Bitmap &out, int width, int height) {
                     if (l < best)
                         best = l, bestX = sx, bestY = sy;
                 }
-            if (bytes >= 3)
-                std::memcpy(d + size_t(x) * bytes, rows[size_t(bestY)] + size_t(bestX) * bytes,
-                            size_t(bytes));
+            if (bytes == 4)
+                std::memcpy(d + size_t(x) * 4, rows[size_t(bestY)] + size_t(bestX) * 4, 4);
+            else if (bytes == 3)
+                std::memcpy(d + size_t(x) * 3, rows[size_t(bestY)] + size_t(bestX) * 3, 3);
             else
                 SetIndex(d, x, bpp, GetIndex(rows[size_t(bestY)], bestX, bpp));
         }

@@ -343,3 +343,38 @@ TEST(Transform, AutoTrimFindsTheContent) {
         EXPECT_EQ(r, c.expected);
     }
 }
+
+TEST(Transform, TinyAndThinPicturesWorkAtEveryDepth) {
+    // Pictures narrower than any filter or vector load, at every depth.
+    const std::vector<std::pair<const char *, std::function<int(Bitmap &)>>> ops = {
+        {"rotate", [](Bitmap &b) { return RotateBitmap(b, 500, ROTATE_RESIZE, 0xFFFFFF); }},
+        {"rotate bicubic",
+         [](Bitmap &b) { return RotateBitmap(b, -4400, ROTATE_RESIZE | ROTATE_BICUBIC, 0); }},
+        {"rotate in place", [](Bitmap &b) { return RotateBitmap(b, 13000, ROTATE_BICUBIC, 0x808080); }},
+        {"quarter in place", [](Bitmap &b) { return RotateBitmap(b, 27000, 0, 0x808080); }},
+        {"shear across", [](Bitmap &b) { return ShearBitmap(b, 4500, 1, 0); }},
+        {"shear down", [](Bitmap &b) { return ShearBitmap(b, -4500, 0, 0); }},
+        {"flip", FlipBitmap},
+        {"reverse", ReverseBitmap},
+    };
+    for (const Point size : {Point{1, 1}, Point{1, 7}, Point{7, 1}, Point{2, 3}, Point{5, 2}})
+        for (int bits : {1, 4, 8, 16, 24, 32}) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + ", " + std::to_string(bits) +
+                         " bits");
+            const Bitmap src = Asymmetric(bits, size.x, size.y);
+            for (const auto &[name, op] : ops) {
+                Bitmap b = src;
+                EXPECT_EQ(op(b), SUCCESS) << name;
+                EXPECT_TRUE(b.allocated()) << name;
+            }
+            for (int flags : {SIZE_NORMAL, SIZE_FAVORBLACK, SIZE_RESAMPLE, SIZE_BICUBIC})
+                for (const Point to : {Point{1, 1}, Point{3, 9}, Point{13, 2}}) {
+                    Bitmap b = src;
+                    ASSERT_EQ(SizeBitmap(b, to.x, to.y, flags), SUCCESS);
+                    EXPECT_EQ(b.width, to.x);
+                    EXPECT_EQ(b.height, to.y);
+                }
+            Rect r;
+            EXPECT_EQ(GetAutoTrimRect(src, 0, r), SUCCESS);
+        }
+}
