@@ -216,6 +216,11 @@ struct Codec {
     int (*save)(std::vector<uint8_t> &out, const Bitmap &bitmap, int qualityFactor, int flags);
     // Depths the encoder writes, as a bit set: bit n set = n bits per pixel.
     uint32_t saveDepths;
+    // Every page or frame (multi-page formats); null: the first one only.
+    int (*loadList)(const uint8_t *data, size_t size, BitmapList &list) = nullptr;
+    // Writes every item, each already at a depth in `saveDepths`, top-left.
+    int (*saveList)(std::vector<uint8_t> &out, const BitmapList &list, int qualityFactor, int flags,
+                    const ListSaveOptions &options) = nullptr;
 };
 
 constexpr uint32_t Depths(std::initializer_list<int> bits) {

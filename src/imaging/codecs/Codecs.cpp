@@ -15,15 +15,13 @@ namespace imaging {
 
 namespace codec {
 
-extern const Codec kJpegCodec, kBmpCodec, kPngCodec;
+extern const Codec kJpegCodec, kBmpCodec, kPngCodec, kGifCodec, kTiffCodec;
 
 const std::vector<const Codec *> &AllCodecs() {
     // Strong signatures first; RAW before TIFF because many RAW files are TIFF
     // structured.
     static const std::vector<const Codec *> codecs = {
-        &kJpegCodec,
-        &kPngCodec,
-        &kBmpCodec,
+        &kJpegCodec, &kPngCodec, &kGifCodec, &kBmpCodec, &kTiffCodec,
     };
     return codecs;
 }
@@ -326,6 +324,77 @@ int SaveBitmap(const std::string &path, const Bitmap &bitmap, int format, int bi
         return ERR_INV_PARAMETER;
     std::vector<uint8_t> bytes;
     int rc = SaveBitmapMemory(bytes, bitmap, format, bitsPerPixel, qualityFactor, flags);
+    if (rc != SUCCESS)
+        return rc;
+    return WriteFileSafely(path, bytes);
+}
+
+int LoadBitmapList(const std::string &path, BitmapList &list, int bitsPerPixel, int order) {
+    if (bitsPerPixel != 0 && bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 &&
+        bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return ERR_INV_PARAMETER;
+    std::vector<uint8_t> bytes;
+    int rc = ReadWholeFile(path, bytes);
+    if (rc != SUCCESS)
+        return rc;
+    const Codec *codec = Sniff(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)));
+    if (!codec)
+        return ERR_FILE_FORMAT;
+    BitmapList result;
+    try {
+        if (codec->loadList) {
+            rc = codec->loadList(bytes.data(), bytes.size(), result);
+        } else {
+            Bitmap one;
+            rc = LoadFromData(bytes.data(), bytes.size(), codec->format, one, 0, ORDER_BGR, nullptr, nullptr);
+            if (rc == SUCCESS)
+                result.items.push_back(std::move(one));
+        }
+        for (size_t i = 0; rc == SUCCESS && i < result.items.size(); ++i) {
+            rc = ToDepth(result.items[i], bitsPerPixel);
+            if (order == ORDER_RGB)
+                SwapRedBlue(result.items[i]);
+        }
+    } catch (const std::bad_alloc &) {
+        rc = ERR_NO_MEMORY;
+    }
+    if (rc != SUCCESS)
+        return rc;
+    list = std::move(result);
+    return SUCCESS;
+}
+
+int SaveBitmapList(const std::string &path, const BitmapList &list, int format, int bitsPerPixel,
+                   int qualityFactor, int flags, const ListSaveOptions *options) {
+    if (path.empty())
+        return ERR_INV_PARAMETER;
+    if (list.items.empty())
+        return ERR_NO_BITMAP;
+    const Codec *codec = FindCodec(format);
+    if (!codec || !codec->saveList)
+        return ERR_FORMAT_UNSUPPORTED;
+    if (qualityFactor < 0 || qualityFactor > 255)
+        return ERR_INV_PARAMETER;
+    std::vector<uint8_t> bytes;
+    int rc;
+    try {
+        BitmapList prepared;
+        for (const Bitmap &item : list.items) {
+            if (!item.allocated())
+                return ERR_NO_BITMAP;
+            const int depth = SavedDepth(format, bitsPerPixel ? bitsPerPixel : item.bitsPerPixel);
+            if (depth == 0)
+                return ERR_BITS_PER_PIXEL;
+            Bitmap b;
+            rc = PrepareForSave(item, depth, b);
+            if (rc != SUCCESS)
+                return rc;
+            prepared.items.push_back(std::move(b));
+        }
+        rc = codec->saveList(bytes, prepared, qualityFactor, flags, options ? *options : ListSaveOptions{});
+    } catch (const std::bad_alloc &) {
+        rc = ERR_NO_MEMORY;
+    }
     if (rc != SUCCESS)
         return rc;
     return WriteFileSafely(path, bytes);

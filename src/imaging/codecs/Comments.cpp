@@ -448,33 +448,48 @@ int ReadExifSummary(const std::string &path, ExifSummary &summary) {
     }
 }
 
+namespace {
+
+// The EXIF tags of the comments set now (false: none set). TIFF files hold
+// their own structure tags (orientation, resolution), which are left out.
+bool BuildExifData(const Comments &comments, Exiv2::ExifData &exif, bool forTiff) {
+    bool any = false;
+    for (const Slot &slot : kSlots) {
+        const auto &bytes = comments[size_t(slot.index)];
+        if (slot.type == FILE_COMMENT || bytes.empty())
+            continue;
+        if (forTiff && (slot.index == CMT_ORIENTATION || slot.index == CMT_XRESOLUTION ||
+                        slot.index == CMT_YRESOLUTION || slot.index == CMT_RESOLUTIONUNIT ||
+                        slot.index == 15 || slot.index == 18))
+            continue;
+        Exiv2::Value::AutoPtr value = MakeValue(slot, bytes);
+        if (value.get() && value->count() > 0) {
+            exif.add(Exiv2::ExifKey(slot.key), value.get());
+            any = true;
+        }
+    }
+    return any;
+}
+
+Comments CommentsSetNow() {
+    std::lock_guard lock(g_mutex);
+    return g_comments;
+}
+
+} // namespace
+
 namespace codec {
 
 SaveMetadata CurrentSaveMetadata() {
-    Comments comments;
-    {
-        std::lock_guard lock(g_mutex);
-        comments = g_comments;
-    }
+    const Comments comments = CommentsSetNow();
     SaveMetadata meta;
     const auto &text = comments[CMT_COMMENT];
     meta.comment.assign(text.begin(), std::find(text.begin(), text.end(), uint8_t(0)));
-    bool anyExif = false;
-    for (const Slot &slot : kSlots)
-        anyExif = anyExif || (slot.type != FILE_COMMENT && !comments[size_t(slot.index)].empty());
-    if (!anyExif)
-        return meta;
     InitExiv2();
     try {
         Exiv2::ExifData exif;
-        for (const Slot &slot : kSlots) {
-            const auto &bytes = comments[size_t(slot.index)];
-            if (slot.type == FILE_COMMENT || bytes.empty())
-                continue;
-            Exiv2::Value::AutoPtr value = MakeValue(slot, bytes);
-            if (value.get() && value->count() > 0)
-                exif.add(Exiv2::ExifKey(slot.key), value.get());
-        }
+        if (!BuildExifData(comments, exif, false))
+            return meta;
         // The picture was turned upright when it was loaded.
         exif["Exif.Image.Orientation"] = uint16_t(1);
         Exiv2::Blob blob;
@@ -484,6 +499,37 @@ SaveMetadata CurrentSaveMetadata() {
         meta.exif.clear();
     }
     return meta;
+}
+
+int AddMetadataToTiff(std::vector<uint8_t> &tiff) {
+    const Comments comments = CommentsSetNow();
+    InitExiv2();
+    try {
+        Exiv2::ExifData add;
+        if (!BuildExifData(comments, add, true))
+            return SUCCESS;
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(tiff.data(), long(tiff.size()));
+        if (!image.get())
+            return SUCCESS;
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        for (const Exiv2::Exifdatum &d : add)
+            exif[d.key()].setValue(&d.value());
+        image->setExifData(exif);
+        image->writeMetadata();
+        Exiv2::BasicIo &io = image->io();
+        if (io.open() != 0)
+            return SUCCESS;
+        std::vector<uint8_t> rewritten(static_cast<size_t>(io.size()));
+        io.seek(0, Exiv2::BasicIo::beg);
+        const long got = io.read(rewritten.data(), long(rewritten.size()));
+        io.close();
+        if (got == long(rewritten.size()) && !rewritten.empty())
+            tiff.swap(rewritten);
+    } catch (const std::exception &) {
+        // The picture matters more than its tags: it is saved without them.
+    }
+    return SUCCESS;
 }
 
 } // namespace codec

@@ -442,7 +442,15 @@ int SaveBmp(std::vector<uint8_t> &out, const Bitmap &bitmap, int, int) {
 
 } // namespace
 
-extern const Codec kBmpCodec = {FILE_BMP, "BMP",   SniffBmp, true,
-                                InfoBmp,  LoadBmp, SaveBmp,  Depths({1, 4, 8, 16, 24, 32})};
+extern const Codec kBmpCodec = {
+    .format = FILE_BMP,
+    .name = "BMP",
+    .sniff = SniffBmp,
+    .strong = true,
+    .info = InfoBmp,
+    .load = LoadBmp,
+    .save = SaveBmp,
+    .saveDepths = Depths({1, 4, 8, 16, 24, 32}),
+};
 
 } // namespace imaging::codec

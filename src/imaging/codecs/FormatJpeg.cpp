@@ -329,7 +329,15 @@ int SaveJpeg(std::vector<uint8_t> &out, const Bitmap &bitmap, int qualityFactor,
 
 } // namespace
 
-extern const Codec kJpegCodec = {FILE_JPEG, "JPEG",   SniffJpeg, true,
-                                 InfoJpeg,  LoadJpeg, SaveJpeg,  Depths({8, 24})};
+extern const Codec kJpegCodec = {
+    .format = FILE_JPEG,
+    .name = "JPEG",
+    .sniff = SniffJpeg,
+    .strong = true,
+    .info = InfoJpeg,
+    .load = LoadJpeg,
+    .save = SaveJpeg,
+    .saveDepths = Depths({8, 24}),
+};
 
 } // namespace imaging::codec

@@ -346,7 +346,15 @@ int SavePng(std::vector<uint8_t> &out, const Bitmap &bitmap, int, int) {
 
 } // namespace
 
-extern const Codec kPngCodec = {FILE_PNG, "PNG",   SniffPng, true,
-                                InfoPng,  LoadPng, SavePng,  Depths({1, 4, 8, 24, 32})};
+extern const Codec kPngCodec = {
+    .format = FILE_PNG,
+    .name = "PNG",
+    .sniff = SniffPng,
+    .strong = true,
+    .info = InfoPng,
+    .load = LoadPng,
+    .save = SavePng,
+    .saveDepths = Depths({1, 4, 8, 24, 32}),
+};
 
 } // namespace imaging::codec

@@ -20,6 +20,10 @@ struct SaveMetadata {
 // The comments set now, ready for an encoder.
 SaveMetadata CurrentSaveMetadata();
 
+// Writes the comments set now into a TIFF file in memory (the tags of the
+// first directory and its EXIF directory). Nothing set: nothing changes.
+int AddMetadataToTiff(std::vector<uint8_t> &tiff);
+
 // The orientation (1 ... 8) in a TIFF-structured EXIF block; 1 when absent.
 int ExifOrientation(const uint8_t *tiff, size_t size);
 // The orientation of a JPEG file's EXIF segment; 1 when absent.

@@ -107,7 +107,7 @@ int ConvertDepth(const Bitmap &source, Bitmap &target, int bits) {
                           widenIndex ? &source.palette : nullptr);
     if (rc != SUCCESS)
         return rc;
-    std::vector<uint8_t> bgr(size_t(source.width) * 3);
+    std::vector<uint8_t> bgr(static_cast<size_t>(source.width) * 3);
     for (int y = 0; y < source.height; ++y) {
         uint8_t *d = out.row(y);
         if (widenIndex) {

@@ -160,7 +160,8 @@ inline bool ReadPnm(const std::string &path, Rgba &out) {
 // Converts any picture to PAM with ImageMagick and reads it.
 inline bool ReadWithImageMagick(const std::string &path, Rgba &out, const std::string &frame = "[0]") {
     const std::string pam = path + ".im.pam";
-    if (!RunShell("convert-im6.q16 " + Quote(path + frame) + " -depth 8 " + Quote("pam:" + pam)))
+    if (!RunShell("convert-im6.q16 " + Quote(path + frame) + " -colorspace sRGB -depth 8 " +
+                  Quote("pam:" + pam)))
         return false;
     return ReadPnm(pam, out);
 }

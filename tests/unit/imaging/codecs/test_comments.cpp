@@ -62,7 +62,8 @@ TEST_F(Comments, GoIntoEveryLaterJpegAndPngSave) {
     ASSERT_EQ(SetComment(CMT_EXPOSURETIME, exposure.data(), int(exposure.size())), SUCCESS);
     ASSERT_EQ(SetComment(CMT_ISOSPEED, iso, 2), SUCCESS);
     ASSERT_EQ(SetComment(CMT_EXIFVERSION, version, 4), SUCCESS);
-    for (const auto &[format, ext] : {std::pair{FILE_JPEG, "jpg"}, std::pair{FILE_PNG, "png"}}) {
+    for (const auto &[format, ext] :
+         {std::pair{FILE_JPEG, "jpg"}, std::pair{FILE_PNG, "png"}, std::pair{FILE_TIFF, "tif"}}) {
         const std::string path = Scratch(std::string("comments.") + ext);
         ASSERT_EQ(SaveBitmap(path, TestPicture(24), format, 24, 2), SUCCESS);
         EXPECT_EQ(FileComment(path, CMT_SOFTWARE), software) << ext;

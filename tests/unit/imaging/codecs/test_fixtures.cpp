@@ -86,6 +86,49 @@ const Fixture kFixtures[] = {
      "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('{dir}/few.ppm').convert('P'); "
      "im.save('{dir}/pal-alpha.png', transparency=bytes(range(0, 240, 20)))\"",
      FILE_PNG, 32, "", false},
+    // TIFF: compressions, layouts and depths of libtiff's own tools and ImageMagick
+    {"base.tif", "pnmtotiff", "pnmtotiff {dir}/src.ppm > {dir}/base.tif", FILE_TIFF, 24, "src.ppm", false},
+    {"lzw.tif", "tiffcp", "tiffcp -c lzw:2 {dir}/base.tif {dir}/lzw.tif", FILE_TIFF, 24, "src.ppm", false},
+    {"zip.tif", "tiffcp", "tiffcp -c zip {dir}/base.tif {dir}/zip.tif", FILE_TIFF, 24, "src.ppm", false},
+    {"packbits.tif", "tiffcp", "tiffcp -c packbits {dir}/base.tif {dir}/packbits.tif", FILE_TIFF, 24,
+     "src.ppm", false},
+    {"tiled.tif", "tiffcp", "tiffcp -t -w 16 -l 16 {dir}/base.tif {dir}/tiled.tif", FILE_TIFF, 24, "src.ppm",
+     false},
+    {"planar.tif", "tiffcp", "tiffcp -p separate {dir}/base.tif {dir}/planar.tif", FILE_TIFF, 24, "src.ppm",
+     false},
+    {"jpeg.tif", "tiffcp", "tiffcp -c jpeg:r:95 {dir}/base.tif {dir}/jpeg.tif", FILE_TIFF, 24, "", false},
+    {"grey.tif", "pnmtotiff", "pnmtotiff {dir}/grey.pgm > {dir}/grey.tif", FILE_TIFF, 8, "grey.pgm", false},
+    {"g4.tif", "tiffcp",
+     "pgmtopbm -threshold {dir}/grey.pgm | pnmtotiff > {dir}/bw.tif && tiffcp -c g4 {dir}/bw.tif "
+     "{dir}/g4.tif",
+     FILE_TIFF, 1, "", false},
+    {"g3.tif", "tiffcp",
+     "pgmtopbm -threshold {dir}/grey.pgm | pnmtotiff > {dir}/bw3.tif && tiffcp -c g3:2d {dir}/bw3.tif "
+     "{dir}/g3.tif",
+     FILE_TIFF, 1, "", false},
+    {"palette.tif", "convert-im6.q16", "convert-im6.q16 {dir}/few.ppm -type Palette tiff:{dir}/palette.tif",
+     FILE_TIFF, 4, "few.ppm", false},
+    {"rgb16.tif", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm -depth 16 tiff:{dir}/rgb16.tif",
+     FILE_TIFF, 24, "src.ppm", false},
+    {"rgba.tif", "convert-im6.q16", "convert-im6.q16 {dir}/rgba.pam -alpha on tiff:{dir}/rgba.tif", FILE_TIFF,
+     32, "rgba.pam", true},
+    {"cmyk.tif", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm -colorspace CMYK tiff:{dir}/cmyk.tif",
+     FILE_TIFF, 24, "", false},
+    {"pil.tif", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/src.ppm').save('{dir}/pil.tif', "
+     "compression='tiff_adobe_deflate')\"",
+     FILE_TIFF, 24, "src.ppm", false},
+    // GIF
+    {"im.gif", "convert-im6.q16", "convert-im6.q16 {dir}/few.ppm gif:{dir}/im.gif", FILE_GIF, 4, "few.ppm",
+     false},
+    {"interlaced.gif", "convert-im6.q16",
+     "convert-im6.q16 {dir}/few.ppm -interlace GIF gif:{dir}/interlaced.gif", FILE_GIF, 4, "few.ppm", false},
+    {"many.gif", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm gif:{dir}/many.gif", FILE_GIF, 8, "",
+     false},
+    {"pbm.gif", "ppmtogif", "ppmtogif {dir}/few.ppm > {dir}/pbm.gif", FILE_GIF, 4, "few.ppm", false},
+    {"pil.gif", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/few.ppm').save('{dir}/pil.gif')\"",
+     FILE_GIF, 4, "few.ppm", false},
 };
 
 std::string Expand(std::string s) {

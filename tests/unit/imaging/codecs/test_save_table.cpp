@@ -38,9 +38,8 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {FILE_JPEG, "jpg", IM, 2.5, false},
-    {FILE_BMP, "bmp", IM, 0, false},
-    {FILE_PNG, "png", IM, 0, true},
+    {FILE_JPEG, "jpg", IM, 2.5, false}, {FILE_BMP, "bmp", IM, 0, false}, {FILE_PNG, "png", IM, 0, true},
+    {FILE_TIFF, "tif", IM, 0, true},    {FILE_GIF, "gif", IM, 0, false},
 };
 
 const int kDepths[] = {1, 4, 8, 16, 24, 32};
@@ -116,9 +115,12 @@ TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
     ASSERT_EQ(LoadBitmap(path, back, 0, ORDER_BGR, &info), SUCCESS);
     EXPECT_EQ(info.format, c.row.format);
     EXPECT_EQ(back.bitsPerPixel, written);
+    // A depth below the picture's own reduces its colours: then the file is
+    // compared between the readers rather than with the source.
+    const bool reduced = written < c.depth && !(written == 24 && c.depth == 32);
     if (c.row.lossy > 0) {
         EXPECT_LT(MeanDifference(source, back), c.row.lossy);
-    } else {
+    } else if (!reduced) {
         EXPECT_EQ(CountDifferences(source, back), 0);
     }
     if (written == 32 && c.row.keepsAlpha) {
@@ -151,7 +153,7 @@ TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
     if (c.row.lossy > 0) {
         EXPECT_LT(MeanDifference(source, other), c.row.lossy);
     } else {
-        EXPECT_EQ(CountDifferences(source, other), 0);
+        EXPECT_EQ(CountDifferences(reduced ? back : source, other), 0);
     }
     if (written == 32 && c.row.keepsAlpha && other.hasAlpha) {
         EXPECT_EQ(CountAlphaDifferences(source, other), 0);
