@@ -22,13 +22,6 @@ using namespace transform_detail;
 
 namespace {
 
-std::vector<const uint8_t *> RowTable(const Bitmap &b) {
-    std::vector<const uint8_t *> rows(size_t(b.height));
-    for (int y = 0; y < b.height; ++y)
-        rows[size_t(y)] = b.row(y);
-    return rows;
-}
-
 // Source position of each output position, sampled at the output pixel's centre.
 std::vector<int> NearestMap(int inSize, int outSize) {
     std::vector<int> map(static_cast<size_t>(outSize));

@@ -24,14 +24,6 @@ using namespace transform_detail;
 
 namespace {
 
-// Row pointers of the picture, top first.
-std::vector<const uint8_t *> RowTable(const Bitmap &b) {
-    std::vector<const uint8_t *> rows(size_t(b.height));
-    for (int y = 0; y < b.height; ++y)
-        rows[size_t(y)] = b.row(y);
-    return rows;
-}
-
 // Copies `count` pixels of `bytes` bytes, reading with a byte step (which may
 // be negative or a whole row) and writing contiguously.
 template <int Bytes> void Gather(uint8_t *d, const uint8_t *s, ptrdiff_t step, int count) {

@@ -80,9 +80,7 @@ int ShearChannels(const Bitmap &src, double t, bool horizontal, Color fill, Bitm
         return rc;
     uint8_t fillPx[4];
     FillPixel(src, fill, fillPx);
-    std::vector<const uint8_t *> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        rows[size_t(y)] = src.row(y);
+    const std::vector<const uint8_t *> rows = RowTable(src);
 
     if (horizontal) {
         rc = ParallelRowsWithStatus(0, oh, [&](int Y) {

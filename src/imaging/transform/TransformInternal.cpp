@@ -47,6 +47,13 @@ int CreateLike(Bitmap &result, const Bitmap &source, int width, int height) {
     return rc;
 }
 
+std::vector<const uint8_t *> RowTable(const Bitmap &bitmap) {
+    std::vector<const uint8_t *> rows(static_cast<size_t>(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y)
+        rows[size_t(y)] = bitmap.row(y);
+    return rows;
+}
+
 bool IsIdentityGrey(const Bitmap &bitmap) {
     if (bitmap.bitsPerPixel != 8 || bitmap.palette.size() != 256)
         return false;

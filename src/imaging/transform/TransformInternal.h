@@ -4,6 +4,7 @@
 #include "imaging/bitmap/Bitmap.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace imaging::transform_detail {
 
@@ -34,6 +35,9 @@ void CopyAttributes(Bitmap &result, const Bitmap &source);
 // A new picture of the given size with the source's depth, palette, view
 // perspective, resolution and list fields; no region. Pixels are zero.
 int CreateLike(Bitmap &result, const Bitmap &source, int width, int height);
+
+// Pointers to the picture's rows, top first.
+std::vector<const uint8_t *> RowTable(const Bitmap &bitmap);
 
 // True for an 8-bit picture whose palette is the identity grey ramp, so its
 // indices can be interpolated as grey levels.
