@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -151,6 +152,8 @@ SeparableQuantizer::SeparableQuantizer(const std::vector<int> &red, const std::v
             while (k + 1 < l.size() && std::abs(l[k + 1] - v) < std::abs(l[k] - v))
                 ++k;
             code_[c][v] = uint16_t(int(k) * weights[c]);
+            if (k > 0)
+                errorLimit_ = std::max(errorLimit_, 2 * (l[k] - l[k - 1]));
             value_[c][v] = uint8_t(l[k]);
         }
     }
@@ -242,19 +245,20 @@ struct Carry {
 };
 
 // Pixels [x0, x1) of one row. `cur` holds what the row above owes each pixel;
+// `limit` tempers the error a pixel receives (indexed -512 ... 511);
 // `next` receives what this row owes the one below, every entry written once
 // (next[x - 1] is complete once pixel x is done).
 // Q::quantize(r, g, b, qr, qg, qb) returns the code of the chosen colour and
 // the colour itself.
 template <class Q>
 inline void DiffuseSpan(const uint8_t *p, int step, int x0, int x1, const int16_t *cur, int16_t *next,
-                        uint16_t *codes, Q &quantizer, Carry &c) {
+                        const int16_t *limit, uint16_t *codes, Q &quantizer, Carry &c) {
     p += size_t(x0) * step;
     for (int x = x0; x < x1; ++x, p += step) {
         const int16_t *e = cur + 3 * x;
-        const int b = Clamp255(p[0] + ((e[0] + c.carryB + 8) >> 4));
-        const int g = Clamp255(p[1] + ((e[1] + c.carryG + 8) >> 4));
-        const int r = Clamp255(p[2] + ((e[2] + c.carryR + 8) >> 4));
+        const int b = Clamp255(p[0] + limit[(e[0] + c.carryB + 8) >> 4]);
+        const int g = Clamp255(p[1] + limit[(e[1] + c.carryG + 8) >> 4]);
+        const int r = Clamp255(p[2] + limit[(e[2] + c.carryR + 8) >> 4]);
         int qr, qg, qb;
         codes[x] = uint16_t(quantizer.quantize(r, g, b, qr, qg, qb));
         const int db = b - qb, dg = g - qg, dr = r - qr;
@@ -283,8 +287,19 @@ bool WaitFor(std::atomic<int> &progress, int need, const std::atomic<bool> &stop
 // but only on its pixels up to one to the right: with several threads, rows
 // are dealt out in turn and each one runs behind the row above it (a
 // wavefront), doing exactly the same arithmetic as one thread would.
-template <class Q> int Dither(const RowReader &in, Q &quantizer, Bitmap &target, int from, int to) {
+template <class Q>
+int Dither(const RowReader &in, Q &quantizer, int errorLimit, Bitmap &target, int from, int to) {
     const int width = in.width(), height = in.height(), step = in.step();
+    // The error a pixel receives passes unchanged up to half the limit, at
+    // half slope beyond, and never exceeds the limit: large errors would
+    // otherwise smear across flat areas as streaks of noise.
+    int16_t limitTable[1024];
+    const int16_t *limit = limitTable + 512;
+    for (int i = -512; i < 512; ++i) {
+        const int a = std::abs(i), knee = errorLimit / 2;
+        const int v = a <= knee ? a : std::min(errorLimit, knee + (a - knee) / 2);
+        limitTable[i + 512] = int16_t(i < 0 ? -v : v);
+    }
     constexpr int kSpan = 64; // pixels between progress signals
     int threads = std::clamp(ParallelThreadCount(), 1, height);
     if (int64_t(width) * height < (int64_t(1) << 16))
@@ -314,7 +329,7 @@ template <class Q> int Dither(const RowReader &in, Q &quantizer, Bitmap &target,
                 // the count width + 1 means the row above is complete.
                 if (y > 0 && !WaitFor(progress[size_t(y - 1)], std::min(x1 + 1, width + 1), stop))
                     return;
-                DiffuseSpan(p, step, x0, x1, cur, next, rowCodes, quantizer, c);
+                DiffuseSpan(p, step, x0, x1, cur, next, limit, rowCodes, quantizer, c);
                 if (x1 < width) {
                     progress[size_t(y)].store(x1, std::memory_order_release);
                     progress[size_t(y)].notify_all();
@@ -350,6 +365,29 @@ template <class Q> int Dither(const RowReader &in, Q &quantizer, Bitmap &target,
     return stop ? ERR_USER_ABORT : SUCCESS;
 }
 
+// Twice the median distance from a palette entry to its nearest other entry,
+// at least 32: errors up to about half the gap between neighbouring colours
+// must pass whole for flat areas to keep their mean colour.
+int ErrorLimit(const RgbQuad *palette, int count) {
+    std::vector<int> nearest;
+    for (int i = 0; i < count; ++i) {
+        int best = 1 << 30;
+        for (int j = 0; j < count; ++j) {
+            const int dr = palette[i].red - palette[j].red, dg = palette[i].green - palette[j].green;
+            const int db = palette[i].blue - palette[j].blue;
+            const int d = dr * dr + dg * dg + db * db;
+            if (j != i && d > 0)
+                best = std::min(best, d);
+        }
+        if (best < (1 << 30))
+            nearest.push_back(best);
+    }
+    if (nearest.empty())
+        return 512;
+    std::nth_element(nearest.begin(), nearest.begin() + ptrdiff_t(nearest.size() / 2), nearest.end());
+    return std::max(32, 2 * int(std::lround(std::sqrt(double(nearest[nearest.size() / 2])))));
+}
+
 struct PaletteQuantizer {
     CellMap map; // shared by the threads
     int quantize(int r, int g, int b, int &qr, int &qg, int &qb) {
@@ -372,13 +410,13 @@ struct LevelQuantizer {
 int DitherToPalette(const RowReader &in, const RgbQuad *palette, int count, Bitmap &target, int from,
                     int to) {
     PaletteQuantizer q{CellMap(palette, count)};
-    return Dither(in, q, target, from, to);
+    return Dither(in, q, ErrorLimit(palette, count), target, from, to);
 }
 
 int DitherSeparable(const RowReader &in, const SeparableQuantizer &quantizer, Bitmap &target, int from,
                     int to) {
     LevelQuantizer q{quantizer};
-    return Dither(in, q, target, from, to);
+    return Dither(in, q, quantizer.errorLimit(), target, from, to);
 }
 
 } // namespace imaging::colorres

@@ -102,10 +102,13 @@ public:
 
     int code(int r, int g, int b) const { return code_[0][r] + code_[1][g] + code_[2][b]; }
     int value(int channel, int v) const { return value_[channel][v]; }
+    // Limit of the error diffused into one pixel: twice the widest level gap.
+    int errorLimit() const { return errorLimit_; }
 
 private:
     uint16_t code_[3][256];
     uint8_t value_[3][256];
+    int errorLimit_ = 32;
 };
 
 // Exact colour -> palette index for a few hundred colours (0xRRGGBB keys).
