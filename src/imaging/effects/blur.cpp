@@ -22,64 +22,82 @@ namespace {
 // ------------------------------------------------------------ separable convolution
 
 // Kernel halves: w[0] is the centre weight, w[k] the weight at +-k; the whole
-// kernel sums to 4096.
+// kernel sums to 65536 (so every weight fits 16 bits and w[k] for k > 0 is
+// below 32768).
 using Kernel = std::vector<int>;
 
-// acc[i] = sum over k of w[k] * (a_k[i] + b_k[i]) for a row span (vertical pass).
-OVO_HOT void VerticalTaps(const Kernel &w, const uint8_t *const *up, const uint8_t *const *down, int n,
-                          int32_t *acc) {
-    const uint8_t *c = up[0];
-    const int w0 = w[0];
+// The passes keep Q8 samples (value * 256) in 16-bit lanes and multiply by
+// the weights with the high half of a 16 x 16-bit product, which packs twice
+// as many lanes into a vector as 32-bit sums would. Each product is truncated,
+// so every sum starts with half a unit per tap. Rows are handled in chunks
+// that stay in the first-level cache.
+constexpr int kChunk = 1024;
+
+// (Written so the compiler sees 16-bit operands and emits one high-half multiply.)
+inline uint16_t MulHigh(uint16_t a, uint16_t b) {
+    return uint16_t((uint32_t(a) * b) >> 16);
+}
+
+// Vertical pass: out[i] = sum over k of w[k] * (up_k[i] + down_k[i]), as Q8 samples.
+OVO_HOT void VerticalQ8(const Kernel &w, const uint8_t *const *up, const uint8_t *const *down, int n,
+                        uint16_t *out) {
+    const int taps = int(w.size());
+    const uint16_t bias = uint16_t(taps / 2);
+    for (int i0 = 0; i0 < n; i0 += kChunk) {
+        const int m = std::min(kChunk, n - i0);
+        uint16_t *o = out + i0;
+        const uint8_t *c = up[0] + i0;
+        const uint16_t w0 = uint16_t(w[0]);
 #pragma omp simd
-    for (int i = 0; i < n; ++i)
-        acc[i] = w0 * c[i];
-    for (size_t k = 1; k < w.size(); ++k) {
-        const uint8_t *a = up[k], *b = down[k];
-        const int wk = w[k];
+        for (int i = 0; i < m; ++i)
+            o[i] = uint16_t(bias + MulHigh(uint16_t(c[i] << 8), w0));
+        for (int k = 1; k < taps; ++k) {
+            const uint8_t *a = up[k] + i0, *b = down[k] + i0;
+            const uint16_t wk = uint16_t(w[k] * 2); // (a + b) is taken at half scale
 #pragma omp simd
-        for (int i = 0; i < n; ++i)
-            acc[i] += wk * (a[i] + b[i]);
+            for (int i = 0; i < m; ++i)
+                o[i] = uint16_t(o[i] + MulHigh(uint16_t((a[i] + b[i]) << 7), wk));
+        }
     }
 }
 
-// Q12 vertical sums to Q8 samples.
-OVO_HOT void ToQ8(const int32_t *acc, int n, uint16_t *out) {
-#pragma omp simd
-    for (int i = 0; i < n; ++i)
-        out[i] = uint16_t((acc[i] + 8) >> 4);
-}
-
-// Horizontal pass over a padded Q8 row; the result is Q20.
-OVO_HOT void HorizontalTaps(const Kernel &w, const uint16_t *padded, int n, int stride, int32_t *acc) {
+// Horizontal pass over a padded Q8 row, then out = blur (amount 0) or
+// v + amount * (v - blur) with amount in Q12 (negative mixes towards the blur).
+OVO_HOT void HorizontalPass(const Kernel &w, const uint16_t *padded, int n, int stride, const uint8_t *src,
+                            int amount, uint8_t *out) {
     const int r = int(w.size()) - 1;
-    const uint16_t *c = padded + r * stride;
-    const int w0 = w[0];
+    const uint16_t bias = uint16_t((r + 2) / 2);
+    alignas(64) uint16_t acc[kChunk];
+    for (int i0 = 0; i0 < n; i0 += kChunk) {
+        const int m = std::min(kChunk, n - i0);
+        const uint16_t *c = padded + r * stride + i0;
+        const uint16_t w0 = uint16_t(w[0]);
 #pragma omp simd
-    for (int i = 0; i < n; ++i)
-        acc[i] = w0 * c[i];
-    for (int k = 1; k <= r; ++k) {
-        const uint16_t *a = c - k * stride, *b = c + k * stride;
-        const int wk = w[k];
+        for (int i = 0; i < m; ++i)
+            acc[i] = uint16_t(bias + MulHigh(c[i], w0));
+        for (int k = 1; k <= r; ++k) {
+            const uint16_t *a = c - k * stride, *b = c + k * stride;
+            const uint16_t wk = uint16_t(w[k] * 2); // the pair is averaged (rounding up) first
 #pragma omp simd
-        for (int i = 0; i < n; ++i)
-            acc[i] += wk * (a[i] + b[i]);
-    }
-}
-
-OVO_HOT void StoreBlur(const int32_t *acc, int n, uint8_t *out) {
+            for (int i = 0; i < m; ++i) {
+                const uint16_t pair = uint16_t((a[i] >> 1) + (b[i] >> 1) + ((a[i] | b[i]) & 1));
+                acc[i] = uint16_t(acc[i] + MulHigh(pair, wk));
+            }
+        }
+        uint8_t *o = out + i0;
+        if (amount == 0) {
 #pragma omp simd
-    for (int i = 0; i < n; ++i)
-        out[i] = uint8_t((acc[i] + (1 << 19)) >> 20);
-}
-
-// out = v + amount * (v - blur), amount in Q12 (negative mixes towards the blur).
-OVO_HOT void StoreUnsharp(const int32_t *acc, const uint8_t *src, int n, int amount, uint8_t *out) {
+            for (int i = 0; i < m; ++i)
+                o[i] = uint8_t((acc[i] + 128) >> 8);
+        } else {
+            const uint8_t *v = src + i0;
 #pragma omp simd
-    for (int i = 0; i < n; ++i) {
-        const int v = src[i];
-        const int diff = ((v << 20) - acc[i] + (1 << 11)) >> 12; // Q8
-        const int r = v + ((diff * amount + (1 << 19)) >> 20);
-        out[i] = uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+            for (int i = 0; i < m; ++i) {
+                const int diff = (int(v[i]) << 8) - acc[i]; // Q8
+                const int x = v[i] + ((diff * amount + (1 << 19)) >> 20);
+                o[i] = uint8_t(x < 0 ? 0 : x > 255 ? 255 : x);
+            }
+        }
     }
 }
 
@@ -102,13 +120,10 @@ int Convolve(Bitmap &bitmap, const Kernel &w, int amount, int pctFrom = 0, int p
     int rc = RunRows(
         rect.top, rect.bottom,
         [&](int y) {
-            thread_local std::vector<int32_t> accBuffer;
             thread_local std::vector<uint16_t> paddedBuffer;
             thread_local std::vector<const uint8_t *> upRows, downRows;
-            std::vector<int32_t> &acc = accBuffer;
             std::vector<uint16_t> &padded = paddedBuffer;
             std::vector<const uint8_t *> &up = upRows, &down = downRows;
-            acc.resize(size_t(std::max(spanBytes, rowBytes)));
             padded.resize(size_t(rect.width() + 2 * r) * bytes);
             up.resize(w.size());
             down.resize(w.size());
@@ -116,20 +131,15 @@ int Convolve(Bitmap &bitmap, const Kernel &w, int amount, int pctFrom = 0, int p
                 up[size_t(k)] = bitmap.row(std::max(0, y - k)) + size_t(x0) * bytes;
                 down[size_t(k)] = bitmap.row(std::min(H - 1, y + k)) + size_t(x0) * bytes;
             }
-            VerticalTaps(w, up.data(), down.data(), spanBytes, acc.data());
             uint16_t *pv = padded.data() + size_t(padLeft) * bytes;
-            ToQ8(acc.data(), spanBytes, pv);
+            VerticalQ8(w, up.data(), down.data(), spanBytes, pv);
             for (int i = 0; i < padLeft; ++i)
                 std::memcpy(padded.data() + size_t(i) * bytes, pv, size_t(bytes) * 2);
             const uint16_t *last = pv + size_t(x1 - x0 - 1) * bytes;
             for (int i = 0; i < padRight; ++i)
                 std::memcpy(pv + size_t(x1 - x0 + i) * bytes, last, size_t(bytes) * 2);
-            HorizontalTaps(w, padded.data(), rowBytes, bytes, acc.data());
-            if (amount == 0)
-                StoreBlur(acc.data(), rowBytes, out.row(y));
-            else
-                StoreUnsharp(acc.data(), bitmap.row(y) + size_t(rect.left) * bytes, rowBytes, amount,
-                             out.row(y));
+            HorizontalPass(w, padded.data(), rowBytes, bytes, bitmap.row(y) + size_t(rect.left) * bytes,
+                           amount, out.row(y));
         },
         pctFrom, pctTo);
     if (rc == SUCCESS)
@@ -147,10 +157,10 @@ Kernel GaussianKernel(double sigma, int radius) {
     Kernel w(size_t(radius) + 1);
     int total = 0;
     for (int k = 0; k <= radius; ++k) {
-        w[size_t(k)] = int(std::lround(g[size_t(k)] / sum * 4096.0));
+        w[size_t(k)] = int(std::lround(g[size_t(k)] / sum * 65536.0));
         total += k ? 2 * w[size_t(k)] : w[0];
     }
-    w[0] += 4096 - total;
+    w[0] += 65536 - total;
     while (w.size() > 1 && w.back() == 0)
         w.pop_back();
     return w;
@@ -317,7 +327,7 @@ int SharpenBitmap(Bitmap &bitmap, int sharpness) {
         return rc;
     // Positive: sharpness / 500 times the detail; negative: -sharpness / 1000 of the way to the blur.
     const int amount = sharpness > 0 ? sharpness * 4096 / 500 : sharpness * 4096 / 1000;
-    return Convolve(bitmap, Kernel{2048, 1024}, amount);
+    return Convolve(bitmap, Kernel{32768, 16384}, amount);
 }
 
 int AverageFilterBitmap(Bitmap &bitmap, int dimension) {

@@ -96,6 +96,21 @@ void Output::commit(Bitmap &bitmap) {
     if (!ok_ || rect_.isEmpty())
         return;
     const bool region = bitmap.hasRegion();
+    // The whole picture in the bitmap's own layout: take the buffer over.
+    if (!region && area_ == Rect{0, 0, bitmap.width, bitmap.height} && bitmap.viewPerspective == TOP_LEFT &&
+        stride_ == size_t(bitmap.bytesPerLine) && data_.size() == bitmap.data.size()) {
+        if (bytes_ == 4)
+            ParallelRows(0, bitmap.height, [&](int y) {
+                const uint8_t *src = bitmap.row(y);
+                uint8_t *dst = row(y);
+                for (int x = 0; x < bitmap.width; ++x)
+                    dst[x * 4 + 3] = src[x * 4 + 3];
+            });
+        bitmap.data.swap(data_);
+        data_.clear();
+        ok_ = false;
+        return;
+    }
     ParallelRows(rect_.top, rect_.bottom, [&](int y) {
         const uint8_t *src = row(y) + size_t(rect_.left - area_.left) * bytes_;
         uint8_t *dst = bitmap.row(y) + size_t(rect_.left) * bytes_;
