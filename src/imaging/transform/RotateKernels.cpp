@@ -249,6 +249,28 @@ OVO_TARGET_AVX2 void ChannelRowAvx2(const RotateSource &s, int64_t sx, int64_t s
                                     int width, uint8_t *out, int avxHiX, int sseHiX);
 #endif
 
+// The outputs X in [first, last) (within [0, width)) whose sample index
+// floor((s0 + X * d) / 2^32) lies in [lo, hi].
+void IndexRange(int64_t s0, int64_t d, int lo, int hi, int width, int &first, int &last) {
+    const int64_t a = int64_t(lo) << 32, b = (int64_t(hi) + 1) << 32; // a <= s0 + X d < b
+    auto floorDiv = [](int64_t n, int64_t m) { return n / m - ((n % m != 0) && ((n < 0) != (m < 0))); };
+    int64_t f, l;
+    if (lo > hi) {
+        f = l = 0;
+    } else if (d > 0) {
+        f = -floorDiv(s0 - a, d); // ceil((a - s0) / d)
+        l = -floorDiv(s0 - b, d); // ceil((b - s0) / d)
+    } else if (d < 0) {
+        f = floorDiv(s0 - b, -d) + 1; // X (-d) > s0 - b
+        l = floorDiv(s0 - a, -d) + 1; // X (-d) <= s0 - a
+    } else {
+        const bool in = s0 >= a && s0 < b;
+        f = 0, l = in ? width : 0;
+    }
+    first = int(std::clamp<int64_t>(f, 0, width));
+    last = int(std::clamp<int64_t>(l, first, width));
+}
+
 // Limits of the first tap's neighbour (ix) for which every tap is inside
 // the picture and vector loads of `span` bytes from the first tap stay
 // inside the row's own pixels.
@@ -304,26 +326,26 @@ OVO_TARGET_AVX2 void ChannelRowAvx2(const RotateSource &s, int64_t sx, int64_t s
     k.tap01 = PairShuffle<C>(0);
     k.tap23 = PairShuffle<C>(2 * C);
     k.row1 = PairShuffle<C>(8);
-    auto vectorOk = [&](const Sample &p) {
-        return p.ix - reachLo >= 0 && p.ix <= avxHiX && p.iy - reachLo >= 0 && p.iy + reachHi < s.height;
+    // The outputs whose samples all allow the vector loads form one run.
+    int xa, xb, ya, yb;
+    IndexRange(sx, dx, reachLo, avxHiX, width, xa, xb);
+    IndexRange(sy, dy, reachLo, s.height - 1 - reachHi, width, ya, yb);
+    const int first = std::max(xa, ya), last = std::max(first, std::min(xb, yb));
+    auto single = [&](int X) {
+        OnePixel<C, Cubic>(s, cubic, At(sx + X * dx, sy + X * dy), out + size_t(X) * C, true, sseHiX);
     };
-    int X = 0;
-    while (X < width) {
-        const Sample a = At(sx, sy);
-        if (X + 1 < width && vectorOk(a)) {
-            const Sample b = At(sx + dx, sy + dy);
-            if (vectorOk(b)) {
-                if constexpr (Cubic)
-                    BicubicPairAvx2<C>(s, k, cubic, a, b, out + size_t(X) * C);
-                else
-                    BilinearPairAvx2<C>(s, k, a, b, out + size_t(X) * C);
-                X += 2, sx += 2 * dx, sy += 2 * dy;
-                continue;
-            }
-        }
-        OnePixel<C, Cubic>(s, cubic, a, out + size_t(X) * C, true, sseHiX);
-        ++X, sx += dx, sy += dy;
+    for (int X = 0; X < first; ++X)
+        single(X);
+    int X = first;
+    for (int64_t px = sx + X * dx, py = sy + X * dy; X + 1 < last; X += 2, px += 2 * dx, py += 2 * dy) {
+        const Sample a = At(px, py), b = At(px + dx, py + dy);
+        if constexpr (Cubic)
+            BicubicPairAvx2<C>(s, k, cubic, a, b, out + size_t(X) * C);
+        else
+            BilinearPairAvx2<C>(s, k, a, b, out + size_t(X) * C);
     }
+    for (; X < width; ++X)
+        single(X);
 }
 #endif
 
