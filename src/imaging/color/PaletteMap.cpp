@@ -269,19 +269,37 @@ inline void DiffuseSpan(const uint8_t *p, int step, int x0, int x1, const int16_
     }
 }
 
-// Waits until `progress` reaches `need`: a short spin, then sleeping until the
-// writer's next signal. False when the work is being stopped.
-bool WaitFor(std::atomic<int> &progress, int need, const std::atomic<bool> &stop) {
-    for (int spins = 0;; ++spins) {
-        const int seen = progress.load(std::memory_order_acquire);
-        if (stop.load(std::memory_order_relaxed))
-            return false;
-        if (seen >= need)
-            return true;
-        if (spins > 256)
-            progress.wait(seen, std::memory_order_acquire);
+// Done-pixel counts of the rows, and who sleeps waiting for them: a writer
+// only wakes sleepers when there are any (waking costs a system call).
+struct RowProgress {
+    std::vector<std::atomic<int>> done;
+    std::atomic<int> sleepers{0};
+
+    explicit RowProgress(int rows) : done(static_cast<size_t>(rows)) {}
+
+    void publish(int row, int count) {
+        done[size_t(row)].store(count); // ordered before reading `sleepers`
+        if (sleepers.load() > 0)
+            done[size_t(row)].notify_all();
     }
-}
+    // Waits until `row` reaches `need`: a short spin, then sleeping until the
+    // next signal. False when the work is being stopped.
+    bool waitFor(int row, int need, const std::atomic<bool> &stop) {
+        std::atomic<int> &p = done[size_t(row)];
+        for (int spins = 0;; ++spins) {
+            const int seen = p.load(std::memory_order_acquire);
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            if (seen >= need)
+                return true;
+            if (spins > 256) {
+                sleepers.fetch_add(1); // ordered before wait() reads the count again
+                p.wait(seen);
+                sleepers.fetch_sub(1);
+            }
+        }
+    }
+};
 
 // Floyd-Steinberg over the whole picture. Each row depends on the row above,
 // but only on its pixels up to one to the right: with several threads, rows
@@ -308,7 +326,7 @@ int Dither(const RowReader &in, Q &quantizer, int errorLimit, Bitmap &target, in
     // one pixel of margin on the left; done-pixel counts per row.
     const size_t rowErrors = 3 * (size_t(width) + 1);
     std::vector<int16_t> errors(rowErrors * size_t(threads + 1), 0);
-    std::vector<std::atomic<int>> progress(static_cast<size_t>(height));
+    RowProgress progress(height);
     std::vector<uint8_t> scratch(in.scratchBytes() * size_t(threads));
     std::vector<uint16_t> codes(size_t(width) * size_t(threads));
     std::atomic<bool> stop{false};
@@ -327,18 +345,15 @@ int Dither(const RowReader &in, Q &quantizer, int errorLimit, Bitmap &target, in
                 const int x1 = std::min(width, x0 + kSpan);
                 // Pixel x needs the row above done up to x + 1 (count x + 2);
                 // the count width + 1 means the row above is complete.
-                if (y > 0 && !WaitFor(progress[size_t(y - 1)], std::min(x1 + 1, width + 1), stop))
+                if (y > 0 && !progress.waitFor(y - 1, std::min(x1 + 1, width + 1), stop))
                     return;
                 DiffuseSpan(p, step, x0, x1, cur, next, limit, rowCodes, quantizer, c);
-                if (x1 < width) {
-                    progress[size_t(y)].store(x1, std::memory_order_release);
-                    progress[size_t(y)].notify_all();
-                }
+                if (x1 < width)
+                    progress.publish(y, x1);
             }
             int16_t *last = next + 3 * (width - 1);
             last[0] = int16_t(c.pendingB), last[1] = int16_t(c.pendingG), last[2] = int16_t(c.pendingR);
-            progress[size_t(y)].store(width + 1, std::memory_order_release);
-            progress[size_t(y)].notify_all();
+            progress.publish(y, width + 1);
             WriteCodes(target, y, rowCodes);
             // Only the calling thread talks to the status callback.
             if (t == 0 && (y + 1) / reportRows > reported) {
@@ -346,10 +361,8 @@ int Dither(const RowReader &in, Q &quantizer, int errorLimit, Bitmap &target, in
                 if (!ReportStatus(from + int(int64_t(to - from) * (y + 1) / height))) {
                     // Wake whoever waits for a row; they see the stop and leave.
                     stop = true;
-                    for (std::atomic<int> &p : progress) {
-                        p.store(width + 1, std::memory_order_release);
-                        p.notify_all();
-                    }
+                    for (int row = 0; row < height; ++row)
+                        progress.publish(row, width + 1);
                 }
             }
             if (stop.load(std::memory_order_relaxed))
