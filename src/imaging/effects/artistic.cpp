@@ -236,7 +236,6 @@ int ContourFilterBitmap(Bitmap &bitmap, int threshold, int deltaDirection, int m
         return int(luma[size_t(std::clamp(y, 0, H - 1)) * W + std::clamp(x, 0, W - 1)]);
     };
     // Sobel strength (a full step gives 255) and direction.
-    std::vector<int16_t> gxs(size_t(W) * H), gys(size_t(W) * H);
     rc = RunRows(
         0, H,
         [&](int y) {
@@ -246,7 +245,6 @@ int ContourFilterBitmap(Bitmap &bitmap, int threshold, int deltaDirection, int m
                 const int gy = L(x - 1, y + 1) + 2 * L(x, y + 1) + L(x + 1, y + 1) - L(x - 1, y - 1) -
                                2 * L(x, y - 1) - L(x + 1, y - 1);
                 const size_t i = size_t(y) * W + x;
-                gxs[i] = int16_t(gx), gys[i] = int16_t(gy);
                 strength[i] = Clamp8(int(std::lround(std::hypot(gx, gy) / 4.0)));
                 double a = std::atan2(double(gy), double(gx)) * 180.0 / M_PI;
                 if (a < 0)
@@ -293,7 +291,12 @@ int ContourFilterBitmap(Bitmap &bitmap, int threshold, int deltaDirection, int m
         const int d = std::abs(a - b);
         return std::min(d, 180 - d);
     };
-    std::vector<uint8_t> keep(size_t(W) * H, 0);
+    std::vector<uint8_t> keep;
+    try {
+        keep.assign(size_t(W) * H, 0);
+    } catch (const std::bad_alloc &) {
+        return ERR_NO_MEMORY;
+    }
     std::vector<size_t> stack, line;
     for (size_t start = 0; start < state.size(); ++start) {
         if (state[start] != 2)

@@ -433,12 +433,13 @@ int ZoomBlurBitmap(Bitmap &bitmap, int dimension, int stress, int centerX, int c
             }
             // Samples one pixel apart towards the centre, bilinear in 8.8 fixed point.
             const int sx = int(std::lround(dx / d * 256)), sy = int(std::lround(dy / d * 256));
-            int fx = x * 256, fy = y * 256;
+            int64_t fx = int64_t(x) * 256, fy = int64_t(y) * 256;
             int sum[3] = {0, 0, 0};
             for (int k = 0; k < n; ++k, fx += sx, fy += sy) {
-                const int ix = std::clamp(fx >> 8, 0, W - 1), iy = std::clamp(fy >> 8, 0, H - 1);
+                const int ix = int(std::clamp<int64_t>(fx >> 8, 0, W - 1));
+                const int iy = int(std::clamp<int64_t>(fy >> 8, 0, H - 1));
                 const int jx = std::min(ix + 1, W - 1), jy = std::min(iy + 1, H - 1);
-                const int ax = fx & 255, ay = fy & 255;
+                const int ax = int(fx & 255), ay = int(fy & 255);
                 const uint8_t *p00 = bitmap.row(iy) + size_t(ix) * bytes,
                               *p01 = bitmap.row(iy) + size_t(jx) * bytes;
                 const uint8_t *p10 = bitmap.row(jy) + size_t(ix) * bytes,

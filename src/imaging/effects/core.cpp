@@ -9,6 +9,9 @@ namespace imaging::fx {
 int Prepare(Bitmap &bitmap) {
     if (!bitmap.allocated())
         return ERR_NO_BITMAP;
+    if (bitmap.hasRegion() && (bitmap.region.width != bitmap.width || bitmap.region.height != bitmap.height ||
+                               bitmap.region.mask.size() != size_t(bitmap.width) * size_t(bitmap.height)))
+        return ERR_INV_PARAMETER; // a region left over from another size
     const int bpp = bitmap.bitsPerPixel;
     if (bpp == 24 || bpp == 32)
         return SUCCESS;

@@ -119,6 +119,16 @@ TEST_P(EveryEffect, RegionWithoutPixelsChangesNothing) {
     EXPECT_EQ(CountDifferent(b, original), 0);
 }
 
+TEST_P(EveryEffect, RegionOfAnotherSizeIsRefused) {
+    Bitmap b = Photo(40, 30);
+    b.region.width = 20;
+    b.region.height = 10;
+    b.region.mask.assign(200, 255);
+    const Bitmap original = b;
+    EXPECT_EQ(GetParam().run(b), ERR_INV_PARAMETER);
+    EXPECT_TRUE(Same(b, original));
+}
+
 TEST_P(EveryEffect, KeepsTheFourthByteOf32BitPixels) {
     Bitmap b = Photo(40, 30, 32);
     const Bitmap original = b;
