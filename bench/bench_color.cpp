@@ -2,6 +2,8 @@
 //
 //   build/bin/bench_color --benchmark_min_time=1
 //
+// The argument of the reductions is the number of threads (0: one per core).
+//
 // The picture is deterministic: smooth gradients and soft blobs plus noise,
 // so it has the hundreds of thousands of colours of a real photo.
 #include "imaging/bitmap/Bitmap.h"
@@ -49,13 +51,16 @@ const Bitmap &Photo() {
     return photo;
 }
 
+// state.range(0): worker threads (0 = one per core).
 void Reduce(benchmark::State &state, int bits, int flags) {
     const Bitmap &photo = Photo();
+    SetParallelThreadCount(int(state.range(0)));
     for (auto _ : state) {
         Bitmap out;
         benchmark::DoNotOptimize(ColorResBitmap(photo, out, bits, flags));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(photo.width) * photo.height);
+    SetParallelThreadCount(0);
 }
 
 void BM_Optimised256FloydSteinberg(benchmark::State &state) {
@@ -93,10 +98,10 @@ void BM_8BitsTo24(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_Optimised256FloydSteinberg)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Optimised256Nearest)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Optimised16FloydSteinberg)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Uniform884FloydSteinberg)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_To16Bits)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Optimised256FloydSteinberg)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Optimised256Nearest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Optimised16FloydSteinberg)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Uniform884FloydSteinberg)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_To16Bits)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrayScale8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_8BitsTo24)->Unit(benchmark::kMillisecond)->UseRealTime();
