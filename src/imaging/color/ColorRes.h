@@ -13,9 +13,11 @@ enum ColorResFlags : int {
     CRF_BYTEORDERBGR = 0x0004,     // BGR order (the only order we keep); no other effect
     CRF_FIXEDPALETTE = 0x0010,     // fixed palette: 1 bit black/white, 4 bits the 16 standard
                                    // colours, 8 bits the uniform 8-8-4 palette (index = r*32+g*4+b)
-    CRF_IDENTITYPALETTE = 0x0080,  // keep the source's own palette when it already has the depth
-    CRF_OPTIMIZEDPALETTE = 0x0100, // a palette chosen from the picture's colours (the default
-                                   // for <= 8 bits when no palette is given)
+    CRF_IDENTITYPALETTE = 0x0080,  // keep the source's own palette and indices (palette source
+                                   // of no more bits than the target)
+    CRF_OPTIMIZEDPALETTE = 0x0100, // a palette chosen from the picture's colours, minimising the
+                                   // squared error (the default for <= 8 bits when no palette,
+                                   // fixed or identity palette is asked for)
     CRF_FLOYDSTEINBERGDITHERING = 0x10000,
 };
 
