@@ -11,9 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef OVO_SSE2_KERNELS
 #include <emmintrin.h>
-#define OVO_RESIZE_SSE2 1
 #endif
 #ifdef OVO_AVX2_KERNELS
 #include <immintrin.h>
@@ -175,7 +174,7 @@ void ResizeVertical(const uint8_t *const *rows, const int16_t *w, int taps, int 
     if (UseAvx2())
         i = VerticalAvx2(rows, w, taps, shift, out, n);
 #endif
-#ifdef OVO_RESIZE_SSE2
+#ifdef OVO_SSE2_KERNELS
     if (SimdEnabled()) {
         const __m128i zero = _mm_setzero_si128(), r = _mm_set1_epi32(round);
         for (; i + 16 <= n; i += 16) {
@@ -225,7 +224,7 @@ void HorizontalScalar(const uint8_t *in, uint8_t *out, const AxisWeights &axis, 
     }
 }
 
-#ifdef OVO_RESIZE_SSE2
+#ifdef OVO_SSE2_KERNELS
 // Output pixels [from, to), two taps at a time.
 template <int C>
 void HorizontalSse2(const uint8_t *in, uint8_t *out, const AxisWeights &axis, int from, int to) {
@@ -304,6 +303,7 @@ OVO_TARGET_AVX2 int HorizontalAvx2(const uint8_t *in, uint8_t *out, const AxisWe
 }
 #endif
 
+#if defined(OVO_SSE2_KERNELS) || defined(OVO_AVX2_KERNELS)
 // How many leading output pixels can use loads of `span` bytes from the start
 // of their tap `lastTap` and stay inside `readable`.
 int SafeCount(const AxisWeights &axis, int C, int lastTap, int span, int readable) {
@@ -312,6 +312,7 @@ int SafeCount(const AxisWeights &axis, int C, int lastTap, int span, int readabl
         --n;
     return n;
 }
+#endif
 
 template <int C> void Horizontal(const uint8_t *in, int readable, uint8_t *out, const AxisWeights &axis) {
     int done = 0;
@@ -320,7 +321,7 @@ template <int C> void Horizontal(const uint8_t *in, int readable, uint8_t *out, 
         if (UseAvx2())
             done = HorizontalAvx2<C>(in, out, axis, SafeCount(axis, C, axis.stride - 4, 16, readable));
 #endif
-#ifdef OVO_RESIZE_SSE2
+#ifdef OVO_SSE2_KERNELS
         if (SimdEnabled()) {
             const int safe = SafeCount(axis, C, axis.taps - 2, 8, readable);
             if (safe > done) {

@@ -15,9 +15,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef OVO_SSE2_KERNELS
 #include <emmintrin.h>
-#define OVO_ROTATE_SSE2 1
 #endif
 #ifdef OVO_AVX2_KERNELS
 #include <immintrin.h>
@@ -107,7 +106,7 @@ inline int32_t PairOf(int16_t a, int16_t b) {
     return int32_t(uint32_t(uint16_t(b)) << 16 | uint16_t(a));
 }
 
-#ifdef OVO_ROTATE_SSE2
+#ifdef OVO_SSE2_KERNELS
 // Two neighbouring pixels at p as 16-bit pairs per channel: [a0 b0 a1 b1 ...].
 template <int C> inline __m128i PairUp(const uint8_t *p) {
     const __m128i v =
@@ -249,28 +248,6 @@ OVO_TARGET_AVX2 void ChannelRowAvx2(const RotateSource &s, int64_t sx, int64_t s
                                     int width, uint8_t *out, int avxHiX, int sseHiX);
 #endif
 
-// The outputs X in [first, last) (within [0, width)) whose sample index
-// floor((s0 + X * d) / 2^32) lies in [lo, hi].
-void IndexRange(int64_t s0, int64_t d, int lo, int hi, int width, int &first, int &last) {
-    const int64_t a = int64_t(lo) << 32, b = (int64_t(hi) + 1) << 32; // a <= s0 + X d < b
-    auto floorDiv = [](int64_t n, int64_t m) { return n / m - ((n % m != 0) && ((n < 0) != (m < 0))); };
-    int64_t f, l;
-    if (lo > hi) {
-        f = l = 0;
-    } else if (d > 0) {
-        f = -floorDiv(s0 - a, d); // ceil((a - s0) / d)
-        l = -floorDiv(s0 - b, d); // ceil((b - s0) / d)
-    } else if (d < 0) {
-        f = floorDiv(s0 - b, -d) + 1; // X (-d) > s0 - b
-        l = floorDiv(s0 - a, -d) + 1; // X (-d) <= s0 - a
-    } else {
-        const bool in = s0 >= a && s0 < b;
-        f = 0, l = in ? width : 0;
-    }
-    first = int(std::clamp<int64_t>(f, 0, width));
-    last = int(std::clamp<int64_t>(l, first, width));
-}
-
 // Limits of the first tap's neighbour (ix) for which every tap is inside
 // the picture and vector loads of `span` bytes from the first tap stay
 // inside the row's own pixels.
@@ -296,7 +273,7 @@ inline void OnePixel(const RotateSource &s, const Taps4 *cubic, const Sample &p,
         std::memcpy(o, s.fill, C); // wholly outside
         return;
     }
-#ifdef OVO_ROTATE_SSE2
+#ifdef OVO_SSE2_KERNELS
     if constexpr (C >= 3) {
         if (sse && p.ix - reachLo >= 0 && p.ix <= sseHiX && p.iy - reachLo >= 0 &&
             p.iy + reachHi < s.height) {
@@ -317,6 +294,28 @@ inline void OnePixel(const RotateSource &s, const Taps4 *cubic, const Sample &p,
 }
 
 #ifdef OVO_AVX2_KERNELS
+// The outputs X in [first, last) (within [0, width)) whose sample index
+// floor((s0 + X * d) / 2^32) lies in [lo, hi].
+void IndexRange(int64_t s0, int64_t d, int lo, int hi, int width, int &first, int &last) {
+    const int64_t a = int64_t(lo) << 32, b = (int64_t(hi) + 1) << 32; // a <= s0 + X d < b
+    auto floorDiv = [](int64_t n, int64_t m) { return n / m - ((n % m != 0) && ((n < 0) != (m < 0))); };
+    int64_t f, l;
+    if (lo > hi) {
+        f = l = 0;
+    } else if (d > 0) {
+        f = -floorDiv(s0 - a, d); // ceil((a - s0) / d)
+        l = -floorDiv(s0 - b, d); // ceil((b - s0) / d)
+    } else if (d < 0) {
+        f = floorDiv(s0 - b, -d) + 1; // X (-d) > s0 - b
+        l = floorDiv(s0 - a, -d) + 1; // X (-d) <= s0 - a
+    } else {
+        const bool in = s0 >= a && s0 < b;
+        f = 0, l = in ? width : 0;
+    }
+    first = int(std::clamp<int64_t>(f, 0, width));
+    last = int(std::clamp<int64_t>(l, first, width));
+}
+
 template <int C, bool Cubic>
 OVO_TARGET_AVX2 void ChannelRowAvx2(const RotateSource &s, int64_t sx, int64_t sy, int64_t dx, int64_t dy,
                                     int width, uint8_t *out, int avxHiX, int sseHiX) {

@@ -15,7 +15,7 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef OVO_SSE2_KERNELS
 #include <emmintrin.h>
 #endif
 
@@ -44,7 +44,7 @@ LineShift ShiftOf(int p, double t, double base, bool nearest) {
 template <bool PerByte>
 void BlendBytes(const uint8_t *a, const uint8_t *b, const uint16_t *f, uint8_t *d, int n) {
     int i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef OVO_SSE2_KERNELS
     if (SimdEnabled()) {
         const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
         const __m128i one = _mm_set1_epi16(short(f[0]));

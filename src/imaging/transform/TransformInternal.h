@@ -67,9 +67,13 @@ void FillPixel(const Bitmap &bitmap, Color color, uint8_t px[4]);
 void SetSimdLevel(int level);
 bool SimdEnabled(); // level >= 1
 
-// AVX2 kernels are compiled alongside the SSE2 baseline where the compiler
-// supports per-function targets, and chosen at run time.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+// SSE2 kernels are built wherever SSE2 is the baseline (x86-64); AVX2 kernels
+// alongside them where the compiler supports per-function targets, chosen at
+// run time. OVO_NO_SIMD builds the portable code alone.
+#if !defined(OVO_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
+#define OVO_SSE2_KERNELS 1
+#endif
+#if !defined(OVO_NO_SIMD) && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define OVO_AVX2_KERNELS 1
 #define OVO_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
