@@ -184,6 +184,21 @@ TEST(ColorRes, EveryPairOfDepths) {
     }
 }
 
+TEST(ColorRes, SixteenBitsTakeTheNearestLevel) {
+    // 5-bit levels are 0, 8, 16, ... 247, 255; ties go to the lower level.
+    const int in[] = {0, 4, 5, 7, 12, 13, 251, 252, 255};
+    const int out[] = {0, 0, 8, 8, 8, 16, 247, 255, 255};
+    Bitmap src;
+    ASSERT_EQ(CreateBitmap(src, 9, 1, 24), SUCCESS);
+    for (int i = 0; i < 9; ++i)
+        PutPixelColor(src, i, 0, MakeColor(uint8_t(in[i]), uint8_t(in[i]), uint8_t(in[i])));
+    Bitmap sixteen;
+    ASSERT_EQ(ColorResBitmap(src, sixteen, 16, CRF_BYTEORDERBGR), SUCCESS);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(GetPixelColor(sixteen, i, 0), MakeColor(uint8_t(out[i]), uint8_t(out[i]), uint8_t(out[i])))
+            << in[i];
+}
+
 TEST(ColorRes, ThirtyTwoBitsKeepAlpha) {
     Bitmap src = Quadrants(32, {MakeColor(10, 20, 30)});
     src.row(2)[4 * 3 + 3] = 77;
