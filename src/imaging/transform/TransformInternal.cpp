@@ -2,7 +2,9 @@
 
 #include "imaging/bitmap/Parallel.h"
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
 
 namespace imaging::transform_detail {
 
@@ -87,6 +89,19 @@ int Expand16To24(const Bitmap &source, Bitmap &target) {
 }
 
 int Pack24To16(const Bitmap &source, Bitmap &target) {
+    // The nearest 5-bit level of each byte (levels widened as above; ties go
+    // to the lower one), as the depth conversions pick it.
+    static const std::array<uint8_t, 256> level = [] {
+        std::array<uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            int best = 0;
+            for (int v = 1; v < 32; ++v)
+                if (std::abs(((v << 3) | (v >> 2)) - b) < std::abs(((best << 3) | (best >> 2)) - b))
+                    best = v;
+            t[size_t(b)] = uint8_t(best);
+        }
+        return t;
+    }();
     Bitmap result;
     int rc = CreateBitmap(result, source.width, source.height, 16, source.viewPerspective);
     if (rc != SUCCESS)
@@ -95,9 +110,8 @@ int Pack24To16(const Bitmap &source, Bitmap &target) {
         const uint8_t *s = source.storedRow(y);
         uint8_t *d = result.storedRow(y);
         for (int x = 0; x < source.width; ++x) {
-            // Truncation gives back every 5-bit value that Expand16To24 widened.
-            const unsigned v = unsigned(s[3 * x + 2] >> 3) << 10 | unsigned(s[3 * x + 1] >> 3) << 5 |
-                               unsigned(s[3 * x] >> 3);
+            const unsigned v = unsigned(level[s[3 * x + 2]]) << 10 | unsigned(level[s[3 * x + 1]]) << 5 |
+                               unsigned(level[s[3 * x]]);
             d[2 * x] = uint8_t(v & 0xFF);
             d[2 * x + 1] = uint8_t(v >> 8);
         }
