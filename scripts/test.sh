@@ -6,6 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
+# Tests run side by side on few cores: idle OpenMP threads sleep instead of spinning.
+export OMP_WAIT_POLICY=passive
 
 echo "== format check"
 bash "$ROOT/scripts/check-format.sh"
