@@ -22,7 +22,7 @@ int Load(const std::string &path, imaging::Bitmap &bitmap) {
 }
 
 // Saves OUT in the format its extension names, at the bitmap's own depth.
-int Save(const std::string &path, const imaging::Bitmap &bitmap, int qualityFactor = 2) {
+int Save(const std::string &path, const imaging::Bitmap &bitmap, int qualityFactor) {
     const int format = imaging::FormatFromExtension(std::filesystem::path(path).extension().string());
     if (format == imaging::FILE_UNKNOWN)
         return cli::Fail("cannot tell the format from the name " + path);
@@ -41,8 +41,20 @@ bool ParseColor(const std::string &text, imaging::Color &color) {
     return true;
 }
 
+// Takes "--qfactor Q" (2 best ... 255 smallest) out of args; 2 when absent.
+bool TakeQualityFactor(Args &args, int &qualityFactor) {
+    std::string text;
+    qualityFactor = 2;
+    if (!cli::TakeOption(args, "--qfactor", text))
+        return true;
+    return cli::ParseInt(text, qualityFactor) && qualityFactor >= 2 && qualityFactor <= 255;
+}
+
 int Resize(const Args &given) {
     Args args = given;
+    int qualityFactor = 2;
+    if (!TakeQualityFactor(args, qualityFactor))
+        return cli::Fail("--qfactor wants a number from 2 to 255");
     std::string flagText = "4";
     cli::TakeOption(args, "--filter", flagText);
     int width = 0, height = 0, flag = 0;
@@ -57,11 +69,14 @@ int Resize(const Args &given) {
     const int rc = imaging::SizeBitmap(bitmap, width, height, flag);
     if (rc != imaging::SUCCESS)
         return cli::Fail(std::string("cannot resize: ") + imaging::ResultText(rc));
-    return Save(args[1], bitmap);
+    return Save(args[1], bitmap, qualityFactor);
 }
 
 int Rotate(const Args &given) {
     Args args = given;
+    int qualityFactor = 2;
+    if (!TakeQualityFactor(args, qualityFactor))
+        return cli::Fail("--qfactor wants a number from 2 to 255");
     std::string fillText = "000000";
     cli::TakeOption(args, "--fill", fillText);
     const bool keepSize = cli::TakeFlag(args, "--keep-size");
@@ -78,11 +93,14 @@ int Rotate(const Args &given) {
     const int rc = imaging::RotateBitmap(bitmap, angle, flags, fill);
     if (rc != imaging::SUCCESS)
         return cli::Fail(std::string("cannot rotate: ") + imaging::ResultText(rc));
-    return Save(args[1], bitmap);
+    return Save(args[1], bitmap, qualityFactor);
 }
 
 int ColorRes(const Args &given) {
     Args args = given;
+    int qualityFactor = 2;
+    if (!TakeQualityFactor(args, qualityFactor))
+        return cli::Fail("--qfactor wants a number from 2 to 255");
     const bool dither = cli::TakeFlag(args, "--dither");
     const bool fixed = cli::TakeFlag(args, "--fixed");
     int bits = 0;
@@ -98,11 +116,11 @@ int ColorRes(const Args &given) {
     const int rc = imaging::ColorResBitmap(bitmap, bitmap, bits, flags);
     if (rc != imaging::SUCCESS)
         return cli::Fail(std::string("cannot change the colour depth: ") + imaging::ResultText(rc));
-    return Save(args[1], bitmap);
+    return Save(args[1], bitmap, qualityFactor);
 }
 
 } // namespace
 
-OVO_CLI_COMMAND("resize", "IN OUT WIDTH HEIGHT [--filter 0|1|2|4]", Resize);
-OVO_CLI_COMMAND("rotate", "IN OUT ANGLE [--fill RRGGBB] [--keep-size] [--bicubic]", Rotate);
-OVO_CLI_COMMAND("colorres", "IN OUT BITS [--dither] [--fixed]", ColorRes);
+OVO_CLI_COMMAND("resize", "IN OUT WIDTH HEIGHT [--filter 0|1|2|4] [--qfactor Q]", Resize);
+OVO_CLI_COMMAND("rotate", "IN OUT ANGLE [--fill RRGGBB] [--keep-size] [--bicubic] [--qfactor Q]", Rotate);
+OVO_CLI_COMMAND("colorres", "IN OUT BITS [--dither] [--fixed] [--qfactor Q]", ColorRes);
