@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool openbox fonts-nanum
   imagemagick graphicsmagick netpbm python3 python3-pil libtiff-tools giflib-tools
   libjpeg-turbo-progs ffmpeg poppler-utils unzip hyperfine libvips-tools time
+  # metafile reader for the codec tests
+  libwmf-bin
 )
 
 missing=()

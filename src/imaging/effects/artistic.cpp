@@ -361,63 +361,83 @@ int DryBitmap(Bitmap &bitmap, int dimension) {
     const Rect rect = out.rect();
     const int W = bitmap.width, H = bitmap.height, bytes = PixelBytes(bitmap), r = dimension;
     const int64_t area = int64_t(r + 1) * (r + 1);
-    rc = RunRows(rect.top, rect.bottom, [&](int y) {
-        // Column sums over the upper (y-r ... y) and lower (y ... y+r) squares for the needed columns.
-        const int x0 = rect.left - r, n = rect.width() + 2 * r;
-        std::vector<int64_t> colUp(size_t(n) * 5), colDown(size_t(n) * 5);
-        for (int i = 0; i < n; ++i) {
-            const int x = std::clamp(x0 + i, 0, W - 1);
-            int64_t s[2][5] = {};
-            for (int j = -r; j <= r; ++j) {
-                const int yy = std::clamp(y + j, 0, H - 1);
-                const uint8_t *p = bitmap.row(yy) + size_t(x) * bytes;
-                const int l = luma[size_t(yy) * W + x];
-                const int64_t v[5] = {p[0], p[1], p[2], l, int64_t(l) * l};
-                for (int k = 0; k < 5; ++k) {
-                    if (j <= 0)
-                        s[0][k] += v[k];
-                    if (j >= 0)
-                        s[1][k] += v[k];
-                }
-            }
-            for (int k = 0; k < 5; ++k) {
-                colUp[size_t(i) * 5 + k] = s[0][k];
-                colDown[size_t(i) * 5 + k] = s[1][k];
-            }
-        }
-        // Square sums by a running window over the column sums.
-        auto squares = [&](const std::vector<int64_t> &col, std::vector<int64_t> &sq) {
-            sq.assign(size_t(n - r) * 5, 0);
-            int64_t run[5] = {};
+    // The columns a row needs (the rectangle and r each side), edges repeated.
+    const int x0 = rect.left - r, n = rect.width() + 2 * r;
+    std::vector<int> columns(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        columns[size_t(i)] = std::clamp(x0 + i, 0, W - 1);
+    constexpr int kPlanes = 5; // blue, green, red, luma, luma squared
+    // Bands of rows: the column sums slide down a band one row at a time.
+    constexpr int kBand = 16;
+    const int bands = (rect.height() + kBand - 1) / kBand;
+    rc = RunRows(0, bands, [&](int band) {
+        // Column sums over the upper (y-r ... y) and lower (y ... y+r) squares, one plane per value.
+        thread_local std::vector<int32_t> upBuffer, downBuffer, upSquares, downSquares;
+        std::vector<int32_t> &up = upBuffer, &down = downBuffer;
+        up.assign(size_t(n) * kPlanes, 0);
+        down.assign(size_t(n) * kPlanes, 0);
+        auto add = [&](std::vector<int32_t> &sums, int yy, int sign) {
+            yy = std::clamp(yy, 0, H - 1);
+            const uint8_t *row = bitmap.row(yy);
+            const uint8_t *l = luma.data() + size_t(yy) * W;
+            int32_t *b = sums.data(), *g = b + n, *rr = g + n, *lu = rr + n, *sq = lu + n;
             for (int i = 0; i < n; ++i) {
-                for (int k = 0; k < 5; ++k)
-                    run[k] += col[size_t(i) * 5 + k];
-                if (i > r)
-                    for (int k = 0; k < 5; ++k)
-                        run[k] -= col[size_t(i - r - 1) * 5 + k];
-                if (i >= r)
-                    for (int k = 0; k < 5; ++k)
-                        sq[size_t(i - r) * 5 + k] = run[k]; // square covering columns i-r ... i
+                const int x = columns[size_t(i)];
+                const uint8_t *p = row + size_t(x) * bytes;
+                const int32_t v = l[x];
+                b[i] += sign * p[0], g[i] += sign * p[1], rr[i] += sign * p[2], lu[i] += sign * v;
+                sq[i] += sign * v * v;
             }
         };
-        std::vector<int64_t> up, down;
-        squares(colUp, up);
-        squares(colDown, down);
-        uint8_t *o = out.row(y);
-        for (int x = rect.left; x < rect.right; ++x, o += bytes) {
-            const int i =
-                x - rect.left; // square ending at column x is index i + r - r = i; starting at x is i + r
-            const int64_t *cand[4] = {&up[size_t(i) * 5], &up[size_t(i + r) * 5], &down[size_t(i) * 5],
-                                      &down[size_t(i + r) * 5]};
-            int best = 0;
-            int64_t bestVar = -1;
-            for (int q = 0; q < 4; ++q) {
-                const int64_t var = cand[q][4] * area - cand[q][3] * cand[q][3];
-                if (bestVar < 0 || var < bestVar)
-                    bestVar = var, best = q;
+        const int yBegin = rect.top + band * kBand, yEnd = std::min(rect.bottom, yBegin + kBand);
+        for (int j = -r; j <= 0; ++j)
+            add(up, yBegin + j, 1);
+        for (int j = 0; j <= r; ++j)
+            add(down, yBegin + j, 1);
+        for (int y = yBegin; y < yEnd; ++y) {
+            if (y > yBegin) {
+                add(up, y, 1);
+                add(up, y - r - 1, -1);
+                add(down, y + r, 1);
+                add(down, y - 1, -1);
             }
-            for (int c = 0; c < 3; ++c)
-                o[c] = uint8_t((cand[best][c] + area / 2) / area);
+            // Square sums by a running window: squares[k] covers columns k ... k + r.
+            auto squares = [&](const std::vector<int32_t> &col, std::vector<int32_t> &sq) {
+                const int m = n - r;
+                sq.resize(size_t(m) * kPlanes);
+                for (int plane = 0; plane < kPlanes; ++plane) {
+                    const int32_t *c = col.data() + size_t(plane) * n;
+                    int32_t *o = sq.data() + size_t(plane) * m;
+                    int32_t run = 0;
+                    for (int i = 0; i <= r; ++i)
+                        run += c[i];
+                    for (int k = 0; k < m; ++k) {
+                        o[k] = run;
+                        if (k + r + 1 < n)
+                            run += c[k + r + 1] - c[k];
+                    }
+                }
+            };
+            std::vector<int32_t> &su = upSquares, &sd = downSquares;
+            squares(up, su);
+            squares(down, sd);
+            const int m = n - r;
+            uint8_t *o = out.row(y);
+            for (int x = rect.left; x < rect.right; ++x, o += bytes) {
+                // The four squares with this pixel as a corner: upper/lower, ending/starting at x.
+                const int k = x - rect.left;
+                const int32_t *base[4] = {su.data() + k, su.data() + k + r, sd.data() + k, sd.data() + k + r};
+                int best = 0;
+                int64_t bestVar = -1;
+                for (int q = 0; q < 4; ++q) {
+                    const int64_t sum = base[q][size_t(3) * m], sumSq = base[q][size_t(4) * m];
+                    const int64_t var = sumSq * area - sum * sum;
+                    if (bestVar < 0 || var < bestVar)
+                        bestVar = var, best = q;
+                }
+                for (int c = 0; c < 3; ++c)
+                    o[c] = uint8_t((base[best][size_t(c) * m] + area / 2) / area);
+            }
         }
     });
     if (rc == SUCCESS)
