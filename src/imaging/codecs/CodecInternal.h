@@ -200,22 +200,22 @@ private:
 
 // What one format file offers the registry. Any of the functions may be null.
 struct Codec {
-    int format;       // FILE_* number
-    const char *name; // "JPEG", "BMP" ...
+    int format = FILE_UNKNOWN;  // FILE_* number
+    const char *name = nullptr; // "JPEG", "BMP" ...
     // True when the data starts like a file of this format. `strong` codecs
     // are tried before the ones whose signature is weak (TGA, MacPaint ...).
-    bool (*sniff)(const uint8_t *data, size_t size);
-    bool strong;
+    bool (*sniff)(const uint8_t *data, size_t size) = nullptr;
+    bool strong = true;
     // Fills width, height, bits, resolution, page count and compression
     // without decoding the pixels.
-    int (*info)(const uint8_t *data, size_t size, FileInfo &info);
+    int (*info)(const uint8_t *data, size_t size, FileInfo &info) = nullptr;
     // Decodes the first page at the file's own depth, top-left order.
-    int (*load)(const uint8_t *data, size_t size, Bitmap &bitmap, const LoadOptions &options);
+    int (*load)(const uint8_t *data, size_t size, Bitmap &bitmap, const LoadOptions &options) = nullptr;
     // Encodes `bitmap`, which the registry has already brought to a depth in
     // `saveDepths`, appending to `out`.
-    int (*save)(std::vector<uint8_t> &out, const Bitmap &bitmap, int qualityFactor, int flags);
+    int (*save)(std::vector<uint8_t> &out, const Bitmap &bitmap, int qualityFactor, int flags) = nullptr;
     // Depths the encoder writes, as a bit set: bit n set = n bits per pixel.
-    uint32_t saveDepths;
+    uint32_t saveDepths = 0;
     // Every page or frame (multi-page formats); null: the first one only.
     int (*loadList)(const uint8_t *data, size_t size, BitmapList &list) = nullptr;
     // Writes every item, each already at a depth in `saveDepths`, top-left.

@@ -15,13 +15,15 @@ namespace imaging {
 
 namespace codec {
 
-extern const Codec kJpegCodec, kBmpCodec, kPngCodec, kGifCodec, kTiffCodec;
+extern const Codec kJpegCodec, kBmpCodec, kPngCodec, kGifCodec, kTiffCodec, kPsdCodec, kIffCodec, kSunCodec,
+    kDcxCodec, kWmfCodec, kEmfCodec, kXpmCodec, kPcxCodec, kTgaCodec, kPictCodec;
 
 const std::vector<const Codec *> &AllCodecs() {
     // Strong signatures first; RAW before TIFF because many RAW files are TIFF
     // structured.
     static const std::vector<const Codec *> codecs = {
-        &kJpegCodec, &kPngCodec, &kGifCodec, &kBmpCodec, &kTiffCodec,
+        &kJpegCodec, &kPngCodec, &kGifCodec, &kBmpCodec, &kTiffCodec, &kPsdCodec, &kIffCodec,  &kSunCodec,
+        &kDcxCodec,  &kWmfCodec, &kEmfCodec, &kXpmCodec, &kPcxCodec,  &kTgaCodec, &kPictCodec,
     };
     return codecs;
 }

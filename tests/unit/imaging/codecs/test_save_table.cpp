@@ -27,7 +27,10 @@ int TableDepth(int format, int d) {
     }
 }
 
-enum Reader { IM, PILLOW, NONE };
+// The independent readers: ImageMagick, Pillow, netpbm's ilbmtoppm (after the
+// CAT container), libwmf's wmf2gd (which resamples slightly), Pillow's
+// metafile header parser (size only: no pixel reader for EMF exists here).
+enum Reader { IM, PILLOW, ILBMTOPPM, WMF2GD, PILLOW_HEADER, NONE };
 
 struct Row {
     int format;
@@ -37,10 +40,24 @@ struct Row {
     bool keepsAlpha; // 32 bits keep their alpha
 };
 
+// clang-format off
 const Row kRows[] = {
-    {FILE_JPEG, "jpg", IM, 2.5, false}, {FILE_BMP, "bmp", IM, 0, false}, {FILE_PNG, "png", IM, 0, true},
-    {FILE_TIFF, "tif", IM, 0, true},    {FILE_GIF, "gif", IM, 0, false},
+    {FILE_JPEG, "jpg", IM, 2.5, false},
+    {FILE_BMP, "bmp", IM, 0, false},
+    {FILE_PCX, "pcx", IM, 0, false},
+    {FILE_TIFF, "tif", IM, 0, true},
+    {FILE_GIF, "gif", IM, 0, false},
+    {FILE_WMF, "wmf", WMF2GD, 0, false},   // compared where the picture is flat
+    {FILE_EMF, "emf", PILLOW_HEADER, 0, false},
+    {FILE_XPM, "xpm", IM, 0, false},
+    {FILE_IFF, "cat", ILBMTOPPM, 0, false},
+    {FILE_PSD, "psd", PILLOW, 0, true},   // this ImageMagick reads no indexed PSD
+    {FILE_PNG, "png", IM, 0, true},
+    {FILE_TGA, "tga", PILLOW, 0, true},   // this ImageMagick turns bottom-up TGA over
+    {FILE_SUNRASTER, "ras", IM, 0, false},
+    {FILE_PICT, "pct", IM, 0, false},
 };
+// clang-format on
 
 const int kDepths[] = {1, 4, 8, 16, 24, 32};
 
@@ -100,21 +117,68 @@ double MeanDifference(const Bitmap &a, const Rgba &b) {
     return sum / (3.0 * a.width * a.height);
 }
 
+// The test picture in flat 6 x 6 blocks (for readers that resample).
+Bitmap BlockPicture(int bits) {
+    const Bitmap fine = TestPicture(bits);
+    Bitmap b = fine;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            PutPixelColor(b, x, y, GetPixelColor(fine, x / 6 * 6, y / 6 * 6));
+    return b;
+}
+
+// Differences at pixels whose 5 x 5 neighbourhood in `a` is one colour.
+int FlatDifferences(const Bitmap &a, const Rgba &b, int tolerance) {
+    int n = 0;
+    for (int y = 2; y + 2 < a.height; ++y)
+        for (int x = 2; x + 2 < a.width; ++x) {
+            const Color c = GetPixelColor(a, x, y);
+            bool flat = true;
+            for (int dy = -2; dy <= 2 && flat; ++dy)
+                for (int dx = -2; dx <= 2 && flat; ++dx)
+                    flat = GetPixelColor(a, x + dx, y + dy) == c;
+            const Color o = b.at(x, y);
+            if (flat &&
+                (std::abs(ColorR(c) - ColorR(o)) > tolerance || std::abs(ColorG(c) - ColorG(o)) > tolerance ||
+                 std::abs(ColorB(c) - ColorB(o)) > tolerance))
+                ++n;
+        }
+    return n;
+}
+
 TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
     const Case c = GetParam();
-    const Bitmap source = c.row.lossy > 0 ? SmoothPicture(c.depth) : TestPicture(c.depth);
+    Bitmap source = c.row.lossy > 0          ? SmoothPicture(c.depth)
+                    : c.row.reader == WMF2GD ? BlockPicture(c.depth)
+                                             : TestPicture(c.depth);
     const int bits = TableDepth(c.row.format, c.depth);
     const int written = SavedDepth(c.row.format, bits);
     ASSERT_NE(written, 0);
     const std::string path = Scratch("table-" + std::to_string(c.depth) + "." + c.row.ext);
     ASSERT_EQ(SaveBitmap(path, source, c.row.format, bits, 2, 0), SUCCESS);
 
+    // XPM keeps no alpha: pixels below half opacity become "None", read as
+    // transparent black.
+    if (c.row.format == FILE_XPM && c.depth == 32)
+        for (int y = 0; y < source.height; ++y)
+            for (int x = 0; x < source.width; ++x)
+                if (source.row(y)[4 * x + 3] < 128)
+                    std::fill_n(source.row(y) + 4 * x, 3, uint8_t(0));
+
     // Our reader: the format, the written depth, the pixels.
     Bitmap back;
     FileInfo info;
     ASSERT_EQ(LoadBitmap(path, back, 0, ORDER_BGR, &info), SUCCESS);
     EXPECT_EQ(info.format, c.row.format);
-    EXPECT_EQ(back.bitsPerPixel, written);
+    // Formats whose one-bit mode is black and white write other two-colour
+    // palettes as 8-bit pictures.
+    const bool colouredOneBit = c.depth == 1 && (c.row.format == FILE_PSD || c.row.format == FILE_SUNRASTER ||
+                                                 c.row.format == FILE_PCX);
+    // XPM has no depth: up to 256 colours read as a palette picture.
+    const int xpmDepth = written == 32 ? 32 : c.depth <= 8 ? 8 : 24;
+    EXPECT_EQ(back.bitsPerPixel, c.row.format == FILE_XPM ? xpmDepth
+                                 : colouredOneBit         ? (c.row.format == FILE_PCX ? 4 : 8)
+                                                          : written);
     // A depth below the picture's own reduces its colours: then the file is
     // compared between the readers rather than with the source.
     const bool reduced = written < c.depth && !(written == 24 && c.depth == 32);
@@ -146,6 +210,46 @@ TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
         }
         ASSERT_TRUE(ReadWithPillow(path, other));
         break;
+    case ILBMTOPPM: {
+        if (!HasTool("ilbmtoppm")) {
+            GTEST_SKIP() << "netpbm missing";
+        }
+        std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_GT(bytes.size(), 12u);
+        ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "CAT ");
+        WriteBytes(path + ".form", std::vector<uint8_t>(bytes.begin() + 12, bytes.end()));
+        ASSERT_TRUE(RunShell("ilbmtoppm " + Quote(path + ".form") + " > " + Quote(path + ".ppm")));
+        ASSERT_TRUE(ReadPnm(path + ".ppm", other));
+        break;
+    }
+    case WMF2GD: {
+        if (!HasTool("wmf2gd") || !HasTool("pngtopnm")) {
+            GTEST_SKIP() << "libwmf or netpbm missing";
+        }
+        const std::string size = "--maxwidth=" + std::to_string(source.width) +
+                                 " --maxheight=" + std::to_string(source.height) + " --maxsize";
+        ASSERT_TRUE(RunShell("wmf2gd " + size + " -t png -o " + Quote(path + ".png") + " " + Quote(path)));
+        ASSERT_TRUE(RunShell("pngtopnm " + Quote(path + ".png") + " > " + Quote(path + ".ppm")));
+        ASSERT_TRUE(ReadPnm(path + ".ppm", other));
+        // wmf2gd draws the bitmap through its own scaler: exact only inside
+        // flat areas.
+        ASSERT_EQ(other.width, source.width);
+        ASSERT_EQ(other.height, source.height);
+        EXPECT_EQ(FlatDifferences(source, other, 2), 0);
+        return;
+    }
+    case PILLOW_HEADER: {
+        if (!HasPillow()) {
+            GTEST_SKIP() << "Pillow missing";
+        }
+        // The header's inclusive bounds, as another parser reads them.
+        const std::string script =
+            "import sys; from PIL import Image; b = Image.open(sys.argv[1]).info['wmf_bbox']; "
+            "sys.exit(0 if b == (0, 0, int(sys.argv[2]) - 1, int(sys.argv[3]) - 1) else 1)";
+        EXPECT_TRUE(RunShell("/usr/bin/python3 -c " + Quote(script) + " " + Quote(path) + " " +
+                             std::to_string(source.width) + " " + std::to_string(source.height)));
+        return;
+    }
     case NONE: return;
     }
     ASSERT_EQ(other.width, source.width);
@@ -153,7 +257,8 @@ TEST_P(SaveTable, WrittenFileReadsBackEverywhere) {
     if (c.row.lossy > 0) {
         EXPECT_LT(MeanDifference(source, other), c.row.lossy);
     } else {
-        EXPECT_EQ(CountDifferences(reduced ? back : source, other), 0);
+        // 5-bit channels widen to 8 bits by replication or by scaling: one apart.
+        EXPECT_EQ(CountDifferences(reduced ? back : source, other, written == 16 ? 1 : 0), 0);
     }
     if (written == 32 && c.row.keepsAlpha && other.hasAlpha) {
         EXPECT_EQ(CountAlphaDifferences(source, other), 0);
