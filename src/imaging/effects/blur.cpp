@@ -402,24 +402,98 @@ int MotionBlurBitmap(Bitmap &bitmap, int dimension, int angle, int flags) {
     return rc;
 }
 
+namespace {
+
+// Zoom blur whose streaks grow in proportion to the distance (stress 1): the
+// mean of 2^K copies of the picture scaled about the centre by 1 ... 1 - range,
+// built in K passes that each average the picture with one scaled copy of
+// itself (cost grows with the logarithm of the length, not the length).
+int ZoomBlurScaled(Bitmap &bitmap, int dimension, double cx, double cy, double farthest) {
+    const int W = bitmap.width, H = bitmap.height, bytes = PixelBytes(bitmap);
+    const size_t stride = size_t(W) * bytes;
+    Output out(bitmap, Rect{0, 0, W, H});
+    std::vector<uint8_t> other;
+    try {
+        other.resize(stride * size_t(H));
+    } catch (const std::bad_alloc &) {
+        return ERR_NO_MEMORY;
+    }
+    if (!out.ok())
+        return ERR_NO_MEMORY;
+    // Two buffers in picture order: out's rows and `other`.
+    auto rowOf = [&](bool inOut, int y) -> uint8_t * {
+        return inOut ? out.row(y) : other.data() + size_t(y) * stride;
+    };
+    ParallelRows(0, H, [&](int y) { std::memcpy(rowOf(false, y), bitmap.row(y), stride); });
+    int passes = 0;
+    while ((1 << passes) < dimension)
+        ++passes;
+    const double range = (dimension - 1) / farthest;
+    const double step = range / double((1 << passes) - 1);
+    bool srcInOut = false;
+    for (int k = 0; k < passes; ++k) {
+        const double scale = std::max(0.0, 1.0 - step * double(1 << k));
+        const int roundUp = k & 1; // alternate the rounding of the halves so it does not drift
+        int rc = RunRows(
+            0, H,
+            [&](int y) {
+                const uint8_t *self = rowOf(srcInOut, y);
+                uint8_t *dst = rowOf(!srcInOut, y);
+                // Sample positions in 16.16 fixed point: q = c + (p - c) * scale.
+                const double qy = cy + (y - cy) * scale;
+                const int64_t fy = int64_t(std::llround(qy * 65536.0));
+                const int iy = int(std::clamp<int64_t>(fy >> 16, 0, H - 1)), jy = std::min(iy + 1, H - 1);
+                const int ay = fy < 0 ? 0 : int((fy >> 8) & 255);
+                const uint8_t *r0 = rowOf(srcInOut, iy), *r1 = rowOf(srcInOut, jy);
+                const int64_t fx0 = int64_t(std::llround(cx * (1.0 - scale) * 65536.0));
+                const int64_t dfx = int64_t(std::llround(scale * 65536.0));
+                for (int x = 0; x < W; ++x) {
+                    const int64_t fx = fx0 + dfx * x;
+                    const int ix = int(std::clamp<int64_t>(fx >> 16, 0, W - 1)), jx = std::min(ix + 1, W - 1);
+                    const int ax = fx < 0 ? 0 : int((fx >> 8) & 255);
+                    const uint8_t *p00 = r0 + size_t(ix) * bytes, *p01 = r0 + size_t(jx) * bytes;
+                    const uint8_t *p10 = r1 + size_t(ix) * bytes, *p11 = r1 + size_t(jx) * bytes;
+                    const uint8_t *me = self + size_t(x) * bytes;
+                    uint8_t *o = dst + size_t(x) * bytes;
+                    for (int c = 0; c < bytes; ++c) {
+                        const int top = p00[c] * (256 - ax) + p01[c] * ax,
+                                  bottom = p10[c] * (256 - ax) + p11[c] * ax;
+                        const int sample = (top * (256 - ay) + bottom * ay + 32768) >> 16;
+                        o[c] = uint8_t((me[c] + sample + roundUp) >> 1);
+                    }
+                }
+            },
+            k * 100 / passes, (k + 1) * 100 / passes);
+        if (rc != SUCCESS)
+            return rc;
+        srcInOut = !srcInOut;
+    }
+    if (!srcInOut) // the result is in `other`
+        ParallelRows(0, H, [&](int y) { std::memcpy(out.row(y), rowOf(false, y), stride); });
+    out.commit(bitmap);
+    return SUCCESS;
+}
+
+} // namespace
+
 int ZoomBlurBitmap(Bitmap &bitmap, int dimension, int stress, int centerX, int centerY) {
     if (dimension < 1 || dimension > 1000 || stress < 1 || stress > 10)
         return ERR_INV_PARAMETER;
     int rc = Prepare(bitmap);
-    if (rc != SUCCESS)
+    if (rc != SUCCESS || WorkRect(bitmap).isEmpty())
         return rc;
-    Output out(bitmap);
-    if (out.rect().isEmpty())
-        return SUCCESS;
-    if (!out.ok())
-        return ERR_NO_MEMORY;
-    const Rect rect = out.rect();
     const int W = bitmap.width, H = bitmap.height, bytes = PixelBytes(bitmap);
     const double cx = centerX, cy = centerY;
     double farthest = 1.0;
     for (const double px : {0.0, double(W - 1)})
         for (const double py : {0.0, double(H - 1)})
             farthest = std::max(farthest, std::hypot(px - cx, py - cy));
+    if (stress == 1 && dimension > 1)
+        return ZoomBlurScaled(bitmap, dimension, cx, cy, farthest);
+    Output out(bitmap);
+    if (!out.ok())
+        return ERR_NO_MEMORY;
+    const Rect rect = out.rect();
     rc = RunRows(rect.top, rect.bottom, [&](int y) {
         uint8_t *o = out.row(y);
         for (int x = rect.left; x < rect.right; ++x, o += bytes) {
