@@ -10,7 +10,7 @@ PACKAGES=(
   # tool chain
   build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
   # Qt 6
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev libxcb1-dev
   # codecs and formats
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libtiff-dev libgif-dev libraw-dev
   libexiv2-dev libzip-dev libcurl4-openssl-dev libheif-dev libwebp-dev

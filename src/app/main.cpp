@@ -1,6 +1,5 @@
 #include "app/FrmMain.h"
 #include "platform/Folders.h"
-#include "platform/Settings.h"
 #include "platform/UiFont.h"
 
 #include <QApplication>
@@ -10,8 +9,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setOrganizationName(QLatin1String(ovo::kOrganisationName));
     QCoreApplication::setApplicationName(QLatin1String(ovo::kApplicationName));
     ovo::ApplyKoreanUiFont();
-    TMainForm window;
-    ovo::RegisterProgramPath(QCoreApplication::applicationFilePath()); // a failure does not stop start-up
+    // [window id of the calling program] [image path]
+    TMainForm window(QCoreApplication::arguments().mid(1));
     window.show();
     return app.exec();
 }
