@@ -14,12 +14,6 @@ using namespace fx;
 
 namespace {
 
-const uint8_t *PixelAt(const Bitmap &bitmap, int x, int y) {
-    x = std::clamp(x, 0, bitmap.width - 1);
-    y = std::clamp(y, 0, bitmap.height - 1);
-    return bitmap.row(y) + size_t(x) * PixelBytes(bitmap);
-}
-
 // Luma of the whole picture, one byte per pixel (for neighbourhood effects).
 bool LumaPlane(const Bitmap &bitmap, std::vector<uint8_t> &plane) {
     try {
@@ -176,13 +170,18 @@ int EdgeDetectorBitmap(Bitmap &bitmap, int threshold, int filter) {
     const Rect rect = out.rect();
     const int bytes = PixelBytes(bitmap);
     const int side = kind == 1 ? 2 : 1; // Sobel weighs the middle row twice
+    const int W = bitmap.width, H = bitmap.height;
     rc = RunRows(rect.top, rect.bottom, [&](int y) {
         uint8_t *o = out.row(y);
+        const uint8_t *rows[3] = {bitmap.row(std::max(0, y - 1)), bitmap.row(y),
+                                  bitmap.row(std::min(H - 1, y + 1))};
         for (int x = rect.left; x < rect.right; ++x, o += bytes) {
+            const size_t at[3] = {size_t(std::max(0, x - 1)) * bytes, size_t(x) * bytes,
+                                  size_t(std::min(W - 1, x + 1)) * bytes};
             const uint8_t *n[3][3];
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i)
-                    n[j][i] = PixelAt(bitmap, x + i - 1, y + j - 1);
+                    n[j][i] = rows[j] + at[i];
             for (int c = 0; c < 3; ++c) {
                 int m;
                 if (kind == 3) {
@@ -566,21 +565,24 @@ int LensFlareBitmap(Bitmap &bitmap, int x, int y, int brightness, int type, Colo
         for (int px = rect.left; px < rect.right; ++px, p += bytes) {
             if (m && !m[px])
                 continue;
-            const double dx = px - x, dy = py - y, d = std::hypot(dx, dy);
-            // White-hot core fading into the tinted glow.
-            const double core = std::exp(-d / (glowR * 0.12));
+            const double dx = px - x, dy = py - y, d = std::sqrt(dx * dx + dy * dy);
+            // White-hot core fading into the tinted glow (the core is gone beyond 12 of its radii).
+            const double coreR = glowR * 0.12;
+            const double core = d < coreR * 12 ? std::exp(-d / coreR) : 0.0;
             double light = std::exp(-d / glowR) * 0.9;
-            const double ring = std::exp(-std::pow((d - ringR) / ringW, 2)) * 0.25;
-            light += ring;
-            if (type == 1) {
+            const double t = (d - ringR) / ringW;
+            if (t * t < 30)
+                light += std::exp(-t * t) * 0.25;
+            if (type == 1 && d < glowR * 25) {
                 const double a = std::atan2(dy, dx);
                 light += std::pow(std::fabs(std::cos(a * 6)), 60) * std::exp(-d / (glowR * 2.5)) * 0.6;
             }
             for (const Ghost &g : ghosts) {
-                const double gd = std::hypot(px - (x + g.t * mx), py - (y + g.t * my));
-                const double r = g.radius * size;
-                if (gd < r * 1.2)
-                    light += g.strength * std::clamp((r * 1.2 - gd) / (r * 0.2), 0.0, 1.0);
+                const double gx = px - (x + g.t * mx), gy = py - (y + g.t * my),
+                             outer = g.radius * size * 1.2;
+                const double gd2 = gx * gx + gy * gy;
+                if (gd2 < outer * outer)
+                    light += g.strength * std::clamp((outer - std::sqrt(gd2)) / (outer / 6), 0.0, 1.0);
             }
             for (int c = 0; c < 3; ++c) {
                 const double add = (light * tint[c] + core) * k * 255.0;
