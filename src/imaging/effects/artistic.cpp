@@ -57,17 +57,20 @@ int MosaicBitmap(Bitmap &bitmap, int dimension) {
                 s[0] += p[0], s[1] += p[1], s[2] += p[2];
             }
         }
+        std::vector<uint8_t> mean(size_t(tiles) * 3);
+        for (int tx = 0; tx < tiles; ++tx) {
+            const int64_t count = int64_t(std::min(W, (tx + 1) * dimension) - tx * dimension) * (y1 - y0);
+            for (int c = 0; c < 3; ++c)
+                mean[size_t(tx) * 3 + c] = uint8_t((sums[size_t(tx) * 3 + c] + count / 2) / count);
+        }
         for (int y = std::max(y0, rect.top); y < std::min(y1, rect.bottom); ++y) {
             uint8_t *p = bitmap.row(y) + size_t(rect.left) * bytes;
             const uint8_t *m = region ? bitmap.region.maskRow(y) : nullptr;
             for (int x = rect.left; x < rect.right; ++x, p += bytes) {
                 if (m && !m[x])
                     continue;
-                const int tx = x / dimension;
-                const int64_t count = int64_t(std::min(W, (tx + 1) * dimension) - tx * dimension) * (y1 - y0);
-                const int64_t *s = &sums[size_t(tx) * 3];
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t((s[c] + count / 2) / count);
+                const uint8_t *v = &mean[size_t(x / dimension) * 3];
+                p[0] = v[0], p[1] = v[1], p[2] = v[2];
             }
         }
     });
