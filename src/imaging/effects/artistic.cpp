@@ -95,25 +95,43 @@ int OilifyBitmap(Bitmap &bitmap, int dimension) {
     rc = RunRows(rect.top, rect.bottom, [&](int y) {
         std::array<int, kBins> count{};
         std::array<std::array<int, 3>, kBins> sum{};
+        // The neighbourhood's rows, edges repeated.
+        std::vector<const uint8_t *> rows, lumaRows;
+        for (int j = y - before; j <= y + after; ++j) {
+            const int yy = std::clamp(j, 0, H - 1);
+            rows.push_back(bitmap.row(yy));
+            lumaRows.push_back(luma.data() + size_t(yy) * W);
+        }
+        // The most frequent bin (the lowest one on a tie), kept up to date as
+        // columns come and go; a full search only when it lost a pixel.
+        int best = 0;
+        bool stale = true;
         auto column = [&](int x, int sign) {
             x = std::clamp(x, 0, W - 1);
-            for (int j = y - before; j <= y + after; ++j) {
-                const int yy = std::clamp(j, 0, H - 1);
-                const uint8_t *p = bitmap.row(yy) + size_t(x) * bytes;
-                const int bin = luma[size_t(yy) * W + x] >> 3;
+            for (size_t j = 0; j < rows.size(); ++j) {
+                const uint8_t *p = rows[j] + size_t(x) * bytes;
+                const int bin = lumaRows[j][x] >> 3;
                 count[size_t(bin)] += sign;
                 for (int c = 0; c < 3; ++c)
                     sum[size_t(bin)][size_t(c)] += sign * p[c];
+                if (sign < 0)
+                    stale = stale || bin == best;
+                else if (!stale && (count[size_t(bin)] > count[size_t(best)] ||
+                                    (count[size_t(bin)] == count[size_t(best)] && bin < best)))
+                    best = bin;
             }
         };
         for (int x = rect.left - before; x <= rect.left + after; ++x)
             column(x, 1);
         uint8_t *o = out.row(y);
         for (int x = rect.left; x < rect.right; ++x, o += bytes) {
-            int best = 0;
-            for (int b = 1; b < kBins; ++b)
-                if (count[size_t(b)] > count[size_t(best)])
-                    best = b;
+            if (stale) {
+                best = 0;
+                for (int b = 1; b < kBins; ++b)
+                    if (count[size_t(b)] > count[size_t(best)])
+                        best = b;
+                stale = false;
+            }
             const int n = count[size_t(best)];
             for (int c = 0; c < 3; ++c)
                 o[c] = uint8_t((sum[size_t(best)][size_t(c)] + n / 2) / n);
