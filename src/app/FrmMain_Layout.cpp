@@ -502,8 +502,8 @@ QWidget *TMainForm::CreateStatusBar() {
 void TMainForm::PopupBeside(QMenu *menu, QWidget *anchor) {
     if (!menu || !anchor)
         return;
-    // Right of the link's panel, level with the link.
-    QWidget *panel = anchor->parentWidget() ? anchor->parentWidget() : anchor;
-    const QPoint topRight = panel->mapToGlobal(QPoint(panel->width(), anchor->y()));
-    menu->popup(topRight);
+    // Right of the side menu, level with the link.
+    QWidget *side = suiSideChannel && suiSideChannel->isAncestorOf(anchor) ? suiSideChannel : anchor;
+    const int top = anchor->mapTo(side, QPoint(0, 0)).y();
+    menu->popup(side->mapToGlobal(QPoint(side->width(), top)));
 }

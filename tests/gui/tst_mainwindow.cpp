@@ -157,8 +157,8 @@ private slots:
             QVERIFY(link->isEnabled());
             emit link->clicked();
             QTRY_VERIFY(popup->isVisible());
-            const QWidget *panel = link->parentWidget();
-            QCOMPARE(popup->pos().x(), panel->mapToGlobal(QPoint(panel->width(), 0)).x());
+            const QWidget *side = form_->suiSideChannel;
+            QCOMPARE(popup->pos().x(), side->mapToGlobal(QPoint(side->width(), 0)).x());
             popup->hide();
         }
         // Links whose command comes later are shown disabled.
