@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QThread>
 
 namespace {
 
@@ -363,6 +364,10 @@ void TMainForm::ProgressCallbackOff() {
 
 int TMainForm::ProgressCallback(int percent, void *userData) {
     auto *form = static_cast<TMainForm *>(userData);
+    // Operations on worker threads report too: they go on, and the window
+    // is only touched from its own thread.
+    if (!form || QThread::currentThread() != form->thread())
+        return 1;
     try {
         // Repaints and the gauge go on; user input waits until the operation
         // ends, so no command starts inside another.

@@ -7,17 +7,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QSvgRenderer>
 
 namespace ovo {
 
 QPixmap OvoIcon(const QString &name, int size, const QColor &color, qreal dpr) {
+    const QString key = QStringLiteral("ovo-icon:%1:%2:%3:%4").arg(name).arg(size).arg(color.rgba()).arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     QSvgRenderer renderer(QStringLiteral(":/ovo/icons/%1.svg").arg(name));
     if (!renderer.isValid())
         return {};
     const int pixels = qMax(1, qRound(size * dpr));
-    QPixmap pixmap(pixels, pixels);
+    pixmap = QPixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -26,20 +31,27 @@ QPixmap OvoIcon(const QString &name, int size, const QColor &color, qreal dpr) {
     painter.fillRect(pixmap.rect(), color);
     painter.end();
     pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
 QPixmap OvoPicture(const QString &name, QSize size, qreal dpr) {
+    const QString key =
+        QStringLiteral("ovo-picture:%1:%2x%3:%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     QSvgRenderer renderer(QStringLiteral(":/ovo/icons/%1.svg").arg(name));
     if (!renderer.isValid() || size.isEmpty())
         return {};
-    QPixmap pixmap(size * dpr);
+    pixmap = QPixmap(size * dpr);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size * dpr)));
     painter.end();
     pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

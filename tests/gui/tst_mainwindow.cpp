@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -203,6 +204,13 @@ private slots:
         QVERIFY(form_->Gauge->isVisibleTo(form_.get()));
         QVERIFY(imaging::ReportStatus(99));
         QVERIFY(!form_->Gauge->isVisibleTo(form_.get()));
+        // Operations on worker threads go on without touching the window.
+        bool goOn = false;
+        std::unique_ptr<QThread> worker(QThread::create([&] { goOn = imaging::ReportStatus(30); }));
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        QVERIFY(goOn);
+        QCOMPARE(form_->Gauge->Progress(), 99);
         form_->ProgressCallbackOff();
         QVERIFY(form_->ProgressStopped);
         QVERIFY(imaging::ReportStatus(10)); // no callback: nothing reports, nothing stops
