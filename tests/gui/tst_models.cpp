@@ -4,12 +4,15 @@
 #include "app/FrmMain.h"
 #include "app/uCommand.h"
 #include "app/uDocument.h"
+#include "app/uDownload.h"
 #include "app/uNotifyCaller.h"
 #include "app/uWorkHistory.h"
 #include "imaging/codecs/Codecs.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -274,6 +277,39 @@ private slots:
         QCOMPARE(host.progressOff, 2);
         QCOMPARE(host.progressOn, 2);
         QCOMPARE(host.finished, 1);
+    }
+
+    // ------------------------------------------------------------ banner download
+
+    void downloadReplacesOnlyWithCompleteFiles() {
+        QByteArray reply;
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &reply] {
+                socket->readAll();
+                socket->write(reply);
+                socket->disconnectFromHost();
+            });
+        });
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/ovoeditor/ovomagic.gif").arg(server.serverPort()));
+        const QString path = home_.filePath(QStringLiteral("OVO Image Editor/ovomagic.gif"));
+        const auto content = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        };
+
+        reply = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nGIF89a";
+        QVERIFY(DownloadFile(url, path));
+        QCOMPARE(content(), QByteArray("GIF89a"));
+
+        reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found";
+        QVERIFY(!DownloadFile(url, path));
+        reply = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nGIF89a0123";
+        QVERIFY(!DownloadFile(url, path, 5000, 8)); // larger than allowed
+        QVERIFY(!DownloadFile(QUrl::fromLocalFile(path), path));
+        QCOMPARE(content(), QByteArray("GIF89a"));
     }
 
     // ------------------------------------------------------------ small routines
