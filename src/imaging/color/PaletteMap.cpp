@@ -235,39 +235,44 @@ inline int Clamp255(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
-// Error diffusion state along one row: 7/16 of the left neighbour's error
-// (carry), and what is owed to the pixel below-left (pending) and below
-// (below) of the current one, per channel, in sixteenths.
-struct Carry {
+// Error diffusion along one row. `cur` holds what the row above owes each
+// pixel (in sixteenths, B, G, R interleaved); `next` receives what this row
+// owes the one below, every entry written once: next[x - 1] is complete once
+// pixel x is done, next[width - 1] once finish() ran. `limit` tempers the
+// error a pixel receives (indexed -512 ... 511). Q::quantize(r, g, b, qr, qg,
+// qb) returns the code of the chosen colour and the colour itself.
+template <class Q> struct RowDiffuser {
+    const uint8_t *pixels;
+    int step;
+    const int16_t *cur;
+    int16_t *next;
+    const int16_t *limit;
+    uint16_t *codes;
+    // 7/16 of the left neighbour's error (carry), what is owed to the pixel
+    // below-left (pending) and below (below) of the current one.
     int carryB = 0, carryG = 0, carryR = 0;
     int pendingB = 0, pendingG = 0, pendingR = 0;
     int belowB = 0, belowG = 0, belowR = 0;
-};
 
-// Pixels [x0, x1) of one row. `cur` holds what the row above owes each pixel;
-// `limit` tempers the error a pixel receives (indexed -512 ... 511);
-// `next` receives what this row owes the one below, every entry written once
-// (next[x - 1] is complete once pixel x is done).
-// Q::quantize(r, g, b, qr, qg, qb) returns the code of the chosen colour and
-// the colour itself.
-template <class Q>
-inline void DiffuseSpan(const uint8_t *p, int step, int x0, int x1, const int16_t *cur, int16_t *next,
-                        const int16_t *limit, uint16_t *codes, Q &quantizer, Carry &c) {
-    p += size_t(x0) * step;
-    for (int x = x0; x < x1; ++x, p += step) {
+    inline void pixel(int x, Q &quantizer) {
+        const uint8_t *p = pixels + size_t(x) * step;
         const int16_t *e = cur + 3 * x;
-        const int b = Clamp255(p[0] + limit[(e[0] + c.carryB + 8) >> 4]);
-        const int g = Clamp255(p[1] + limit[(e[1] + c.carryG + 8) >> 4]);
-        const int r = Clamp255(p[2] + limit[(e[2] + c.carryR + 8) >> 4]);
+        const int b = Clamp255(p[0] + limit[(e[0] + carryB + 8) >> 4]);
+        const int g = Clamp255(p[1] + limit[(e[1] + carryG + 8) >> 4]);
+        const int r = Clamp255(p[2] + limit[(e[2] + carryR + 8) >> 4]);
         int qr, qg, qb;
         codes[x] = uint16_t(quantizer.quantize(r, g, b, qr, qg, qb));
         const int db = b - qb, dg = g - qg, dr = r - qr;
         int16_t *n = next + 3 * (x - 1); // x = 0 writes the margin
-        n[0] = int16_t(c.pendingB + 3 * db), c.pendingB = c.belowB + 5 * db, c.belowB = db, c.carryB = 7 * db;
-        n[1] = int16_t(c.pendingG + 3 * dg), c.pendingG = c.belowG + 5 * dg, c.belowG = dg, c.carryG = 7 * dg;
-        n[2] = int16_t(c.pendingR + 3 * dr), c.pendingR = c.belowR + 5 * dr, c.belowR = dr, c.carryR = 7 * dr;
+        n[0] = int16_t(pendingB + 3 * db), pendingB = belowB + 5 * db, belowB = db, carryB = 7 * db;
+        n[1] = int16_t(pendingG + 3 * dg), pendingG = belowG + 5 * dg, belowG = dg, carryG = 7 * dg;
+        n[2] = int16_t(pendingR + 3 * dr), pendingR = belowR + 5 * dr, belowR = dr, carryR = 7 * dr;
     }
-}
+    void finish(int width) {
+        int16_t *last = next + 3 * (width - 1);
+        last[0] = int16_t(pendingB), last[1] = int16_t(pendingG), last[2] = int16_t(pendingR);
+    }
+};
 
 // Done-pixel counts of the rows, and who sleeps waiting for them: a writer
 // only wakes sleepers when there are any (waking costs a system call).
@@ -302,9 +307,11 @@ struct RowProgress {
 };
 
 // Floyd-Steinberg over the whole picture. Each row depends on the row above,
-// but only on its pixels up to one to the right: with several threads, rows
-// are dealt out in turn and each one runs behind the row above it (a
-// wavefront), doing exactly the same arithmetic as one thread would.
+// but only on its pixels up to one to the right. Rows go in pairs, the second
+// a few pixels behind the first, so that one thread works on two independent
+// chains of pixels at once; with several threads, pairs are dealt out in turn
+// and each runs behind the pair above (a wavefront). Every pixel gets exactly
+// the arithmetic one row after the other would give it.
 template <class Q>
 int Dither(const RowReader &in, Q &quantizer, int errorLimit, Bitmap &target, int from, int to) {
     const int width = in.width(), height = in.height(), step = in.step();
@@ -319,46 +326,69 @@ int Dither(const RowReader &in, Q &quantizer, int errorLimit, Bitmap &target, in
         limitTable[i + 512] = int16_t(i < 0 ? -v : v);
     }
     constexpr int kSpan = 64; // pixels between progress signals
-    int threads = std::clamp(ParallelThreadCount(), 1, height);
+    constexpr int kLag = 3;   // pixels the second row of a pair runs behind
+    const int pairs = (height + 1) / 2;
+    int threads = std::clamp(ParallelThreadCount(), 1, pairs);
     if (int64_t(width) * height < (int64_t(1) << 16))
         threads = 1; // not worth the hand-over
-    // Error rows in a ring (each thread's row and the one it writes), with
+    // Error rows in a ring (each thread's three and those in flight), with
     // one pixel of margin on the left; done-pixel counts per row.
     const size_t rowErrors = 3 * (size_t(width) + 1);
-    std::vector<int16_t> errors(rowErrors * size_t(threads + 1), 0);
+    std::vector<int16_t> errors(rowErrors * size_t(2 * threads + 1), 0);
     RowProgress progress(height);
-    std::vector<uint8_t> scratch(in.scratchBytes() * size_t(threads));
-    std::vector<uint16_t> codes(size_t(width) * size_t(threads));
+    std::vector<uint8_t> scratch(in.scratchBytes() * size_t(2 * threads));
+    std::vector<uint16_t> codes(size_t(width) * size_t(2 * threads));
     std::atomic<bool> stop{false};
     const int reportRows = std::max(1, height / 20);
 
     auto run = [&](int t, int teams) {
-        const int ring = teams + 1;
+        const int ring = 2 * teams + 1;
+        auto errorRow = [&](int y) { return errors.data() + rowErrors * size_t(y % ring) + 3; };
         int reported = 0;
-        for (int y = t; y < height; y += teams) {
-            const int16_t *cur = errors.data() + rowErrors * size_t(y % ring) + 3;
-            int16_t *next = errors.data() + rowErrors * size_t((y + 1) % ring) + 3;
-            uint16_t *rowCodes = codes.data() + size_t(width) * size_t(t);
-            const uint8_t *p = in.read(y, scratch.data() + in.scratchBytes() * size_t(t));
-            Carry c;
-            for (int x0 = 0; x0 < width; x0 += kSpan) {
-                const int x1 = std::min(width, x0 + kSpan);
+        for (int pair = t; pair < pairs; pair += teams) {
+            const int y = 2 * pair;
+            const bool second = y + 1 < height;
+            uint16_t *rowCodes = codes.data() + size_t(width) * size_t(2 * t);
+            uint8_t *rowScratch = scratch.data() + in.scratchBytes() * size_t(2 * t);
+            RowDiffuser<Q> a{in.read(y, rowScratch), step, errorRow(y), errorRow(y + 1), limit, rowCodes};
+            RowDiffuser<Q> b{second ? in.read(y + 1, rowScratch + in.scratchBytes()) : nullptr,
+                             step,
+                             errorRow(y + 1),
+                             errorRow(y + 2),
+                             limit,
+                             rowCodes + width};
+            const int lag = second ? kLag : 0, end = width + lag;
+            for (int x0 = 0; x0 < end; x0 += kSpan) {
+                const int x1 = std::min(end, x0 + kSpan);
                 // Pixel x needs the row above done up to x + 1 (count x + 2);
                 // the count width + 1 means the row above is complete.
                 if (y > 0 && !progress.waitFor(y - 1, std::min(x1 + 1, width + 1), stop))
                     return;
-                DiffuseSpan(p, step, x0, x1, cur, next, limit, rowCodes, quantizer, c);
-                if (x1 < width)
-                    progress.publish(y, x1);
+                for (int x = x0; x < x1; ++x) {
+                    if (x < width) {
+                        a.pixel(x, quantizer);
+                        if (x == width - 1)
+                            a.finish(width);
+                    }
+                    if (second && x >= lag)
+                        b.pixel(x - lag, quantizer);
+                }
+                if (x1 < end)
+                    progress.publish(second ? y + 1 : y, std::max(0, x1 - lag));
             }
-            int16_t *last = next + 3 * (width - 1);
-            last[0] = int16_t(c.pendingB), last[1] = int16_t(c.pendingG), last[2] = int16_t(c.pendingR);
-            progress.publish(y, width + 1);
+            if (second) {
+                b.finish(width);
+                progress.publish(y + 1, width + 1);
+                WriteCodes(target, y + 1, rowCodes + width);
+            } else {
+                progress.publish(y, width + 1);
+            }
             WriteCodes(target, y, rowCodes);
             // Only the calling thread talks to the status callback.
-            if (t == 0 && (y + 1) / reportRows > reported) {
-                reported = (y + 1) / reportRows;
-                if (!ReportStatus(from + int(int64_t(to - from) * (y + 1) / height))) {
+            const int done = y + (second ? 2 : 1);
+            if (t == 0 && done / reportRows > reported) {
+                reported = done / reportRows;
+                if (!ReportStatus(from + int(int64_t(to - from) * done / height))) {
                     // Wake whoever waits for a row; they see the stop and leave.
                     stop = true;
                     for (int row = 0; row < height; ++row)
