@@ -38,40 +38,43 @@ Image.merge("RGB", (r, g, b)).save("photo.jpg", quality=90)
 EOF
 [ -s photo.jpg ] || { echo "cannot make the test photo (Pillow)"; exit 1; }
 
-# time_of <command...>: mean seconds over RUNS runs.
-time_of() {
-    local start end best total=0
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo 0; return; }
-    for _ in $(seq "$RUNS"); do
+# The commands run in turns, run after run, so a busy machine weighs on every
+# tool alike; each mean is over RUNS runs after one warm-up run.
+NAMES=(ours_blur vips_blur ours_sharp vips_sharp gm_sharp ours_copy vips_copy)
+declare -A CMD=(
+    [ours_blur]="$OVOIMG filter photo.jpg o1.jpg --op GaussianFilterBitmap 9 --qfactor 20"
+    [vips_blur]="vips gaussblur photo.jpg v1.jpg[Q=90] 3"
+    [ours_sharp]="$OVOIMG filter photo.jpg o2.jpg --op SharpenBitmap 500 --qfactor 20"
+    [vips_sharp]="vips sharpen photo.jpg v2.jpg[Q=90]"
+    [gm_sharp]="gm convert photo.jpg -unsharp 0x1 -quality 90 g2.jpg"
+    [ours_copy]="$OVOIMG convert photo.jpg o3.jpg --qfactor 20"
+    [vips_copy]="vips copy photo.jpg v3.jpg[Q=90]"
+)
+declare -A TOTAL
+for name in "${NAMES[@]}"; do
+    ${CMD[$name]} >/dev/null 2>&1 || { echo "failed: ${CMD[$name]}"; exit 1; }
+    TOTAL[$name]=0
+done
+for _ in $(seq "$RUNS"); do
+    for name in "${NAMES[@]}"; do
         start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1
+        ${CMD[$name]} >/dev/null 2>&1
         end=$(date +%s.%N)
-        total=$(echo "$total + $end - $start" | bc -l)
+        TOTAL[$name]=$(echo "${TOTAL[$name]} + $end - $start" | bc -l)
     done
-    echo "scale=3; $total / $RUNS" | bc -l
-}
-
-report() { printf '%-46s %6.3f s\n' "$1" "$2"; }
+done
+mean() { echo "scale=4; ${TOTAL[$1]} / $RUNS" | bc -l; }
+report() { printf '%-46s %6.3f s\n' "$1" "$(mean "$2")"; }
 ratio() { printf '%-46s %6.2f\n' "$1" "$(echo "$2 / $3" | bc -l)"; }
 
-echo "6000x4000 JPEG, $THREADS threads, mean of $RUNS runs"
-ours_blur=$(time_of "$OVOIMG" filter photo.jpg o1.jpg --op GaussianFilterBitmap 9 --qfactor 20)
-vips_blur=$(time_of vips gaussblur photo.jpg v1.jpg[Q=90] 3)
-report "ovoimg GaussianFilterBitmap 9 (sigma 3)" "$ours_blur"
-report "vips gaussblur 3" "$vips_blur"
-ratio "ratio ours / vips gaussblur" "$ours_blur" "$vips_blur"
-
-ours_sharp=$(time_of "$OVOIMG" filter photo.jpg o2.jpg --op SharpenBitmap 500 --qfactor 20)
-vips_sharp=$(time_of vips sharpen photo.jpg v2.jpg[Q=90])
-gm_sharp=$(time_of gm convert photo.jpg -unsharp 0x1 -quality 90 g2.jpg)
-report "ovoimg SharpenBitmap 500" "$ours_sharp"
-report "vips sharpen" "$vips_sharp"
-report "gm convert -unsharp 0x1" "$gm_sharp"
-best=$(echo "if ($vips_sharp < $gm_sharp) $vips_sharp else $gm_sharp" | bc -l)
-ratio "ratio ours / best peer sharpen" "$ours_sharp" "$best"
-
-# Decoding and encoding alone, for reference.
-ours_copy=$(time_of "$OVOIMG" convert photo.jpg o3.jpg --qfactor 20)
-vips_copy=$(time_of vips copy photo.jpg v3.jpg[Q=90])
-report "ovoimg convert (decode + encode only)" "$ours_copy"
-report "vips copy (decode + encode only)" "$vips_copy"
+echo "6000x4000 JPEG, $THREADS threads, mean of $RUNS runs (load average $(cut -d' ' -f1 /proc/loadavg))"
+report "ovoimg GaussianFilterBitmap 9 (sigma 3)" ours_blur
+report "vips gaussblur 3" vips_blur
+ratio "ratio ours / vips gaussblur" "$(mean ours_blur)" "$(mean vips_blur)"
+report "ovoimg SharpenBitmap 500" ours_sharp
+report "vips sharpen" vips_sharp
+report "gm convert -unsharp 0x1" gm_sharp
+best=$(echo "if ($(mean vips_sharp) < $(mean gm_sharp)) $(mean vips_sharp) else $(mean gm_sharp)" | bc -l)
+ratio "ratio ours / best peer sharpen" "$(mean ours_sharp)" "$best"
+report "ovoimg convert (decode + encode only)" ours_copy
+report "vips copy (decode + encode only)" vips_copy
