@@ -206,6 +206,9 @@ struct Codec {
     // are tried before the ones whose signature is weak (TGA, MacPaint ...).
     bool (*sniff)(const uint8_t *data, size_t size) = nullptr;
     bool strong = true;
+    // A looser test used only when the file's name suggests the format (a
+    // fax page behind a header of unknown length).
+    bool (*sniffNamed)(const uint8_t *data, size_t size) = nullptr;
     // Fills width, height, bits, resolution, page count and compression
     // without decoding the pixels.
     int (*info)(const uint8_t *data, size_t size, FileInfo &info) = nullptr;

@@ -16,15 +16,22 @@ namespace imaging {
 namespace codec {
 
 extern const Codec kJpegCodec, kBmpCodec, kPngCodec, kGifCodec, kTiffCodec, kPsdCodec, kIffCodec, kSunCodec,
-    kDcxCodec, kWmfCodec, kEmfCodec, kXpmCodec, kPcxCodec, kTgaCodec, kPictCodec;
+    kDcxCodec, kWmfCodec, kEmfCodec, kXpmCodec, kPcxCodec, kTgaCodec, kPictCodec, kRawCodec, kHeifCodec,
+    kAvifCodec, kWebpCodec, kCalsCodec, kGemCodec, kMacPaintCodec, kMspCodec, kPhotoCdCodec, kEpsCodec,
+    kIocaCodec, kWpgCodec, kWinFaxCodec;
 
 const std::vector<const Codec *> &AllCodecs() {
-    // Strong signatures first; RAW before TIFF because many RAW files are TIFF
-    // structured.
+    // RAW before TIFF: many RAW files are TIFF structured.
+    // Strong signatures are tried in this order, then the weak ones (PCX,
+    // TGA, PICT ...).
+    // clang-format off
     static const std::vector<const Codec *> codecs = {
-        &kJpegCodec, &kPngCodec, &kGifCodec, &kBmpCodec, &kTiffCodec, &kPsdCodec, &kIffCodec,  &kSunCodec,
-        &kDcxCodec,  &kWmfCodec, &kEmfCodec, &kXpmCodec, &kPcxCodec,  &kTgaCodec, &kPictCodec,
+        &kJpegCodec, &kPngCodec, &kGifCodec, &kBmpCodec, &kRawCodec, &kTiffCodec, &kPsdCodec, &kIffCodec,
+        &kSunCodec, &kDcxCodec, &kWmfCodec, &kEmfCodec, &kXpmCodec, &kHeifCodec, &kAvifCodec, &kWebpCodec,
+        &kCalsCodec, &kMspCodec, &kPhotoCdCodec, &kEpsCodec, &kIocaCodec, &kWpgCodec,
+        &kPcxCodec, &kTgaCodec, &kPictCodec, &kGemCodec, &kMacPaintCodec, &kWinFaxCodec,
     };
+    // clang-format on
     return codecs;
 }
 
@@ -73,7 +80,8 @@ const Codec *Sniff(const uint8_t *data, size_t size, int hint) {
         if (c->strong && c->sniff && c->sniff(data, size))
             return c;
     for (const Codec *c : all)
-        if (!c->strong && c->format == hint && c->sniff && c->sniff(data, size))
+        if (!c->strong && c->format == hint &&
+            ((c->sniff && c->sniff(data, size)) || (c->sniffNamed && c->sniffNamed(data, size))))
             return c;
     for (const Codec *c : all)
         if (!c->strong && c->sniff && c->sniff(data, size))
@@ -420,14 +428,14 @@ int FormatFromExtension(const std::string &extension) {
         {"sun", FILE_SUNRASTER}, {"pct", FILE_PICT},    {"pict", FILE_PICT}, {"cal", FILE_CALS},
         {"cals", FILE_CALS},     {"img", FILE_GEM},     {"ica", FILE_IOCA},  {"mac", FILE_MACPAINT},
         {"msp", FILE_MSP},       {"pcd", FILE_PHOTOCD}, {"eps", FILE_EPS},   {"fxs", FILE_WINFAX},
-        {"wpg", FILE_WPG},       {"heic", FILE_HEIF},   {"heif", FILE_HEIF}, {"webp", FILE_WEBP},
-        {"avif", FILE_AVIF},     {"pdf", FILE_PDF},     {"raf", FILE_RAW},   {"cr2", FILE_RAW},
-        {"cr3", FILE_RAW},       {"crw", FILE_RAW},     {"nef", FILE_RAW},   {"nrw", FILE_RAW},
-        {"arw", FILE_RAW},       {"srf", FILE_RAW},     {"sr2", FILE_RAW},   {"dng", FILE_RAW},
-        {"orf", FILE_RAW},       {"rw2", FILE_RAW},     {"pef", FILE_RAW},   {"srw", FILE_RAW},
-        {"kdc", FILE_RAW},       {"dcr", FILE_RAW},     {"mrw", FILE_RAW},   {"x3f", FILE_RAW},
-        {"3fr", FILE_RAW},       {"erf", FILE_RAW},     {"mef", FILE_RAW},   {"mos", FILE_RAW},
-        {"iiq", FILE_RAW},       {"rwl", FILE_RAW},
+        {"fax", FILE_WINFAX},    {"g3", FILE_WINFAX},   {"wpg", FILE_WPG},   {"heic", FILE_HEIF},
+        {"heif", FILE_HEIF},     {"webp", FILE_WEBP},   {"avif", FILE_AVIF}, {"pdf", FILE_PDF},
+        {"raf", FILE_RAW},       {"cr2", FILE_RAW},     {"cr3", FILE_RAW},   {"crw", FILE_RAW},
+        {"nef", FILE_RAW},       {"nrw", FILE_RAW},     {"arw", FILE_RAW},   {"srf", FILE_RAW},
+        {"sr2", FILE_RAW},       {"dng", FILE_RAW},     {"orf", FILE_RAW},   {"rw2", FILE_RAW},
+        {"pef", FILE_RAW},       {"srw", FILE_RAW},     {"kdc", FILE_RAW},   {"dcr", FILE_RAW},
+        {"mrw", FILE_RAW},       {"x3f", FILE_RAW},     {"3fr", FILE_RAW},   {"erf", FILE_RAW},
+        {"mef", FILE_RAW},       {"mos", FILE_RAW},     {"iiq", FILE_RAW},   {"rwl", FILE_RAW},
     };
     for (const auto &entry : table)
         if (e == entry.ext)

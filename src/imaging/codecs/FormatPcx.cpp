@@ -93,9 +93,11 @@ int LoadPcx(const uint8_t *p, size_t n, Bitmap &bitmap, const LoadOptions &) {
             if (n >= 128 + 769 && p[n - 769] == 0x0C) {
                 for (int i = 0; i < 256; ++i)
                     palette[size_t(i)] = MakeQuad(p[n - 768 + 3 * i], p[n - 767 + 3 * i], p[n - 766 + 3 * i]);
-            } else {
-                for (int i = 0; i < 256; ++i)
+            } else if (h.paletteInfo == 2 || h.version < 5) {
+                for (int i = 0; i < 256; ++i) // a grey file without a palette
                     palette[size_t(i)] = MakeQuad(uint8_t(i), uint8_t(i), uint8_t(i));
+            } else {
+                return ERR_FILE_CORRUPT; // the palette at the end is missing
             }
         } else if (colours == 2 && h.ega[0] == h.ega[3] && h.ega[1] == h.ega[4] && h.ega[2] == h.ega[5]) {
             // A monochrome file without a usable palette is black and white.

@@ -191,12 +191,15 @@ Plan MakePlan(const Layout &l) {
     return p;
 }
 
+// The palette of a palette or grey page; empty when a colour map is missing.
 std::vector<RgbQuad> MakePalette(TIFF *tif, const Layout &l, int outBits) {
     std::vector<RgbQuad> palette(size_t(1) << outBits);
     const int levels = 1 << std::min<int>(l.bits, 8);
     if (l.photometric == PHOTOMETRIC_PALETTE) {
         uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-        if (TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) && r && g && b) {
+        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b)
+            return {};
+        {
             // Some writers store 8-bit values in the 16-bit map.
             bool eight = true;
             for (int i = 0; i < levels; ++i)
@@ -343,7 +346,35 @@ int ReadPage(TIFF *tif, Bitmap &bitmap, const LoadOptions &options) {
     return SUCCESS;
 }
 
+// A classic TIFF whose first directory points at values beyond the end of
+// the data is cut short. (libtiff would quietly drop such a tag: a palette
+// picture without its colour map turns grey.)
+bool FirstDirectoryFits(const uint8_t *p, size_t n) {
+    if (p[2] == 43 || p[3] == 43)
+        return true; // BigTIFF: left to libtiff
+    const bool little = p[0] == 'I';
+    auto u16 = [&](size_t at) { return little ? PeekU16LE(p, n, at) : PeekU16BE(p, n, at); };
+    auto u32 = [&](size_t at) { return little ? PeekU32LE(p, n, at) : PeekU32BE(p, n, at); };
+    const size_t ifd = u32(4);
+    if (ifd + 2 > n)
+        return false;
+    const unsigned count = u16(ifd);
+    if (ifd + 2 + size_t(count) * 12 > n)
+        return false;
+    static const uint8_t typeSize[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    for (unsigned i = 0; i < count; ++i) {
+        const size_t e = ifd + 2 + size_t(i) * 12;
+        const unsigned type = u16(e + 2);
+        const uint64_t bytes = uint64_t(u32(e + 4)) * (type < sizeof typeSize ? typeSize[type] : 0);
+        if (bytes > 4 && uint64_t(u32(e + 8)) + bytes > n)
+            return false;
+    }
+    return true;
+}
+
 int InfoTiff(const uint8_t *p, size_t n, FileInfo &fi) {
+    if (!FirstDirectoryFits(p, n))
+        return ERR_FILE_CORRUPT;
     MemFile file{p, n};
     TiffCloser tif{OpenMemory(file, "r")};
     if (!tif.tif)
@@ -367,6 +398,8 @@ int InfoTiff(const uint8_t *p, size_t n, FileInfo &fi) {
 }
 
 int LoadTiff(const uint8_t *p, size_t n, Bitmap &bitmap, const LoadOptions &options) {
+    if (!FirstDirectoryFits(p, n))
+        return ERR_FILE_CORRUPT;
     MemFile file{p, n};
     TiffCloser tif{OpenMemory(file, "r")};
     if (!tif.tif)

@@ -27,6 +27,24 @@ void WriteSources() {
     WriteBytes(Scratch("few.ppm"), std::vector<uint8_t>(few.begin(), few.end()));
     WriteBytes(Scratch("grey.pgm"), std::vector<uint8_t>(grey.begin(), grey.end()));
     WriteBytes(Scratch("rgba.pam"), std::vector<uint8_t>(pam.begin(), pam.end()));
+    // Black and white: bw.pbm (a pattern), frame.pbm (black border, so that
+    // cropping writers keep the size), wide.pbm (a fax page width).
+    auto pbm = [](int pw, int ph, auto black) {
+        std::string out = "P4\n" + std::to_string(pw) + " " + std::to_string(ph) + "\n";
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; x += 8) {
+                int byte = 0;
+                for (int k = 0; k < 8; ++k)
+                    byte |= (x + k < pw && black(x + k, y)) << (7 - k);
+                out += char(byte);
+            }
+        return std::vector<uint8_t>(out.begin(), out.end());
+    };
+    WriteBytes(Scratch("bw.pbm"), pbm(w, h, [](int x, int y) { return (x * 7 + y * 3) % 256 < 128; }));
+    WriteBytes(Scratch("frame.pbm"), pbm(w, h, [&](int x, int y) {
+                   return x == 0 || y == 0 || x == w - 1 || y == h - 1 || (x / 3 + y / 2) % 3 == 0;
+               }));
+    WriteBytes(Scratch("wide.pbm"), pbm(1728, 23, [](int x, int y) { return (x / 40 + y / 5) % 3 == 0; }));
 }
 
 struct Fixture {
@@ -37,6 +55,11 @@ struct Fixture {
     int bits;           // depth we load
     const char *source; // the PNM it was made from ("" = compare with ImageMagick instead)
     bool alpha;         // compare alpha too
+    // A command writing the reference {out} from {in} with another reader
+    // (instead of `source` or ImageMagick).
+    const char *reference = "";
+    double mean = 0; // lossy: the mean difference allowed per channel
+    int width = 37, height = 23;
 };
 
 const Fixture kFixtures[] = {
@@ -129,6 +152,90 @@ const Fixture kFixtures[] = {
     {"pil.gif", "/usr/bin/python3",
      "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/few.ppm').save('{dir}/pil.gif')\"",
      FILE_GIF, 4, "few.ppm", false},
+    // PCX and DCX
+    {"pbm.pcx", "ppmtopcx", "ppmtopcx {dir}/src.ppm > {dir}/pbm.pcx", FILE_PCX, 24, "src.ppm", false},
+    {"pbm8.pcx", "ppmtopcx", "ppmtopcx -8bit {dir}/few.ppm > {dir}/pbm8.pcx", FILE_PCX, 8, "few.ppm", false},
+    {"pbm4.pcx", "ppmtopcx", "ppmtopcx {dir}/few.ppm > {dir}/pbm4.pcx", FILE_PCX, 4, "few.ppm", false},
+    {"pbm1.pcx", "ppmtopcx", "ppmtopcx {dir}/bw.pbm > {dir}/pbm1.pcx", FILE_PCX, 1, "bw.pbm", false},
+    {"im.pcx", "convert-im6.q16", "convert-im6.q16 {dir}/few.ppm pcx:{dir}/im.pcx", FILE_PCX, 24, "few.ppm",
+     false},
+    {"pil.pcx", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/src.ppm').save('{dir}/pil.pcx')\"",
+     FILE_PCX, 24, "src.ppm", false},
+    {"im.dcx", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm {dir}/few.ppm dcx:{dir}/im.dcx", FILE_DCX,
+     24, "src.ppm", false},
+    // TGA
+    {"plain.tga", "ppmtotga", "ppmtotga -rgb -norle {dir}/src.ppm > {dir}/plain.tga", FILE_TGA, 24, "src.ppm",
+     false},
+    {"rle.tga", "ppmtotga", "ppmtotga -rgb {dir}/src.ppm > {dir}/rle.tga", FILE_TGA, 24, "src.ppm", false},
+    {"cmap.tga", "ppmtotga", "ppmtotga -cmap {dir}/few.ppm > {dir}/cmap.tga", FILE_TGA, 8, "few.ppm", false},
+    {"grey.tga", "ppmtotga", "ppmtotga -mono {dir}/grey.pgm > {dir}/grey.tga", FILE_TGA, 8, "grey.pgm",
+     false},
+    {"pil.tga", "/usr/bin/python3",
+     "convert-im6.q16 {dir}/rgba.pam {dir}/rgba.png && /usr/bin/python3 -c \"from PIL import Image; "
+     "Image.open('{dir}/rgba.png').save('{dir}/pil.tga', compression='tga_rle')\"",
+     FILE_TGA, 32, "rgba.pam", true},
+    // Sun raster
+    {"std.ras", "pnmtorast", "pnmtorast -standard {dir}/src.ppm > {dir}/std.ras", FILE_SUNRASTER, 24,
+     "src.ppm", false},
+    {"rle.ras", "pnmtorast", "pnmtorast -rle {dir}/few.ppm > {dir}/rle.ras", FILE_SUNRASTER, 8, "few.ppm",
+     false},
+    // (this pnmtorast loses pixels at the right of run-coded one-bit rows: compared with rasttopnm)
+    {"bw.ras", "pnmtorast", "pnmtorast {dir}/bw.pbm > {dir}/bw.ras", FILE_SUNRASTER, 1, "", false,
+     "rasttopnm {in} > {out}"},
+    {"im.ras", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm sun:{dir}/im.ras", FILE_SUNRASTER, 24,
+     "src.ppm", false},
+    // PSD (this ImageMagick writes RLE-coded RGB and grey documents)
+    {"rgb.psd", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm psd:{dir}/rgb.psd", FILE_PSD, 24, "src.ppm",
+     false},
+    {"grey.psd", "convert-im6.q16", "convert-im6.q16 {dir}/grey.pgm psd:{dir}/grey.psd", FILE_PSD, 8,
+     "grey.pgm", false},
+    {"raw.psd", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm -compress none psd:{dir}/raw.psd", FILE_PSD,
+     24, "src.ppm", false},
+    {"rgba.psd", "convert-im6.q16", "convert-im6.q16 {dir}/rgba.pam psd:{dir}/rgba.psd", FILE_PSD, 32,
+     "rgba.pam", true},
+    // XPM
+    {"pbm.xpm", "ppmtoxpm", "ppmtoxpm {dir}/few.ppm > {dir}/pbm.xpm", FILE_XPM, 8, "few.ppm", false},
+    {"im.xpm", "convert-im6.q16", "convert-im6.q16 {dir}/few.ppm xpm:{dir}/im.xpm", FILE_XPM, 8, "few.ppm",
+     false},
+    // IFF ILBM
+    {"planes.iff", "ppmtoilbm", "ppmtoilbm {dir}/few.ppm > {dir}/planes.iff", FILE_IFF, 4, "few.ppm", false},
+    {"deep.iff", "ppmtoilbm", "ppmtoilbm -24if {dir}/src.ppm > {dir}/deep.iff", FILE_IFF, 24, "src.ppm",
+     false},
+    {"packed.iff", "ppmtoilbm", "ppmtoilbm -compress {dir}/few.ppm > {dir}/packed.iff", FILE_IFF, 4,
+     "few.ppm", false},
+    // PICT
+    {"pbm.pict", "ppmtopict", "ppmtopict {dir}/few.ppm > {dir}/pbm.pict", FILE_PICT, 8, "few.ppm", false},
+    {"im.pict", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm pict:{dir}/im.pict", FILE_PICT, 24,
+     "src.ppm", false},
+    // CALS, GEM IMG, MacPaint, MSP, EPSI, raw group 3 fax
+    {"im.cal", "convert-im6.q16", "convert-im6.q16 {dir}/bw.pbm cals:{dir}/im.cal", FILE_CALS, 1, "bw.pbm",
+     false},
+    {"pbm.img", "pbmtogem", "pbmtogem {dir}/bw.pbm > {dir}/pbm.img", FILE_GEM, 1, "bw.pbm", false},
+    {"pbm.mac", "pbmtomacp", "pbmtomacp {dir}/bw.pbm > {dir}/pbm.mac", FILE_MACPAINT, 1, "", false,
+     "macptopbm {in} > {out}", 0, 576, 720},
+    {"pil.msp", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/bw.pbm').save('{dir}/pil.msp')\"",
+     FILE_MSP, 1, "bw.pbm", false},
+    {"pbm.eps", "pbmtoepsi", "pbmtoepsi {dir}/frame.pbm > {dir}/pbm.eps", FILE_EPS, 1, "frame.pbm", false},
+    {"pbm.g3", "pbmtog3", "pbmtog3 {dir}/wide.pbm > {dir}/pbm.g3", FILE_WINFAX, 1, "wide.pbm", false, "", 0,
+     1728},
+    // Phone photo formats (lossy ones against ImageMagick's reading)
+    {"im.heic", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm -quality 95 {dir}/im.heic", FILE_HEIF, 24,
+     "", false, "", 1.0},
+    {"im.avif", "convert-im6.q16", "convert-im6.q16 {dir}/src.ppm -quality 95 {dir}/im.avif", FILE_AVIF, 24,
+     "", false, "", 1.0},
+    {"ff.avif", "ffmpeg",
+     "ffmpeg -v error -y -i {dir}/src.ppm -c:v libaom-av1 -still-picture 1 {dir}/ff.avif", FILE_AVIF, 24,
+     "src.ppm", false, "", 6.0},
+    {"pil.webp", "/usr/bin/python3",
+     "/usr/bin/python3 -c \"from PIL import Image; Image.open('{dir}/src.ppm').save('{dir}/pil.webp', "
+     "lossless=True)\"",
+     FILE_WEBP, 24, "src.ppm", false},
+    {"lossy.webp", "/usr/bin/python3",
+     "convert-im6.q16 {dir}/rgba.pam {dir}/rgba.png && /usr/bin/python3 -c \"from PIL import Image; "
+     "Image.open('{dir}/rgba.png').save('{dir}/lossy.webp', quality=90)\"",
+     FILE_WEBP, 32, "", false, "", 1.0},
 };
 
 std::string Expand(std::string s) {
@@ -155,21 +262,39 @@ TEST_P(Fixtures, ReadWithRightSizeDepthAndPixels) {
     FileInfo info;
     ASSERT_EQ(LoadBitmap(path, b, 0, ORDER_BGR, &info), SUCCESS);
     EXPECT_EQ(info.format, f.format);
-    EXPECT_EQ(b.width, 37);
-    EXPECT_EQ(b.height, 23);
+    EXPECT_EQ(b.width, f.width);
+    EXPECT_EQ(b.height, f.height);
     EXPECT_EQ(b.bitsPerPixel, f.bits);
     FileInfo quick;
     ASSERT_EQ(GetFileInfo(path, quick), SUCCESS);
-    EXPECT_EQ(quick.width, 37);
-    EXPECT_EQ(quick.height, 23);
+    EXPECT_EQ(quick.width, f.width);
+    EXPECT_EQ(quick.height, f.height);
     Rgba reference;
-    if (*f.source) {
+    if (*f.reference) {
+        std::string command = f.reference;
+        command.replace(command.find("{in}"), 4, Quote(path));
+        command.replace(command.find("{out}"), 5, Quote(path + ".ref.pnm"));
+        ASSERT_TRUE(RunShell(command)) << command;
+        ASSERT_TRUE(ReadPnm(path + ".ref.pnm", reference));
+    } else if (*f.source) {
         ASSERT_TRUE(ReadPnm(Scratch(f.source), reference));
     } else {
         if (!HasTool("convert-im6.q16")) {
             GTEST_SKIP() << "ImageMagick missing";
         }
         ASSERT_TRUE(ReadWithImageMagick(path, reference));
+    }
+    if (f.mean > 0) {
+        ASSERT_EQ(reference.width, b.width);
+        double sum = 0;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                const Color c = GetPixelColor(b, x, y), o = reference.at(x, y);
+                sum += std::abs(ColorR(c) - ColorR(o)) + std::abs(ColorG(c) - ColorG(o)) +
+                       std::abs(ColorB(c) - ColorB(o));
+            }
+        EXPECT_LT(sum / (3.0 * b.width * b.height), f.mean);
+        return;
     }
     EXPECT_EQ(CountDifferences(b, reference), 0);
     if (f.alpha) {

@@ -16,8 +16,18 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {"bmp1", FILE_BMP, 1},   {"bmp4", FILE_BMP, 4}, {"bmp8", FILE_BMP, 8},   {"bmp16", FILE_BMP, 16},
-    {"bmp24", FILE_BMP, 24}, {"png8", FILE_PNG, 8}, {"png24", FILE_PNG, 24}, {"png32", FILE_PNG, 32},
+    {"bmp1", FILE_BMP, 1},       {"bmp4", FILE_BMP, 4},       {"bmp8", FILE_BMP, 8},
+    {"bmp16", FILE_BMP, 16},     {"bmp24", FILE_BMP, 24},     {"png8", FILE_PNG, 8},
+    {"png24", FILE_PNG, 24},     {"png32", FILE_PNG, 32},     {"jpeg", FILE_JPEG, 24},
+    {"tiff1", FILE_TIFF, 1},     {"tiff8", FILE_TIFF, 8},     {"tiff24", FILE_TIFF, 24},
+    {"gif4", FILE_GIF, 4},       {"gif8", FILE_GIF, 8},       {"pcx1", FILE_PCX, 1},
+    {"pcx4", FILE_PCX, 4},       {"pcx8", FILE_PCX, 8},       {"pcx24", FILE_PCX, 24},
+    {"tga8", FILE_TGA, 8},       {"tga16", FILE_TGA, 16},     {"tga32", FILE_TGA, 32},
+    {"sun1", FILE_SUNRASTER, 1}, {"sun8", FILE_SUNRASTER, 8}, {"sun32", FILE_SUNRASTER, 32},
+    {"psd8", FILE_PSD, 8},       {"psd24", FILE_PSD, 24},     {"xpm8", FILE_XPM, 8},
+    {"xpm24", FILE_XPM, 24},     {"iff4", FILE_IFF, 4},       {"iff24", FILE_IFF, 24},
+    {"pict8", FILE_PICT, 8},     {"pict24", FILE_PICT, 24},   {"wmf8", FILE_WMF, 8},
+    {"emf24", FILE_EMF, 24},
 };
 
 class Damaged : public ::testing::TestWithParam<Sample> {};
@@ -80,6 +90,19 @@ std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, int bits, uint32_t
     return f;
 }
 
+std::vector<uint8_t> Pcx(unsigned w, unsigned h) {
+    std::vector<uint8_t> f(128 + 16, 0);
+    f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
+    f[8] = uint8_t((w - 1) & 0xFF), f[9] = uint8_t((w - 1) >> 8), f[10] = uint8_t((h - 1) & 0xFF),
+    f[11] = uint8_t((h - 1) >> 8);
+    f[66] = uint8_t(w & 0xFF), f[67] = uint8_t(w >> 8);
+    return f;
+}
+
+std::vector<uint8_t> Text(const std::string &s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
 TEST(Malformed, DeclaredSizesAndOffsets) {
     struct Case {
         const char *what;
@@ -96,6 +119,38 @@ TEST(Malformed, DeclaredSizesAndOffsets) {
         {"bmp pixels missing", BmpHeader(100, 100, 24, 0, 54), ERR_FILE_CORRUPT},
         {"bmp offset past end", BmpHeader(4, 4, 24, 0, 0x7FFFFFFF), ERR_FILE_CORRUPT},
         {"bmp unknown compression", BmpHeader(4, 4, 24, 99, 54), ERR_FORMAT_UNSUPPORTED},
+        {"pcx huge", Pcx(65535, 65535), ERR_NO_MEMORY},
+        {"sun huge",
+         {0x59, 0xA6, 0x6A, 0x95, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 24,
+          0,    0,    0,    0,    0,    0,    0,    1,    0,    0,    0,    0,    0, 0, 0, 0},
+         ERR_NO_MEMORY},
+        {"sun map past end",
+         {0x59, 0xA6, 0x6A, 0x95, 0, 0, 0, 4, 0, 0, 0, 4, 0,    0, 0, 8,
+          0,    0,    0,    16,   0, 0, 0, 1, 0, 0, 0, 1, 0x7F, 0, 0, 0},
+         ERR_FILE_CORRUPT},
+        {"psd huge",
+         {'8', 'B',  'P',  'S',  0,    1,    0,    0,    0,    0, 0, 0, 0,
+          3,   0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0, 8, 0, 3},
+         ERR_NO_MEMORY},
+        {"xpm huge",
+         Text("/* XPM */\nstatic char *x[] = {\n\"99999999 99999999 1 1\",\n\"a c #000000\",\n};\n"),
+         ERR_NO_MEMORY},
+        {"xpm colours beyond file", Text("/* XPM */\n{\"2 2 9999999 1\",\"a c #000000\",\"aa\",\"aa\"};"),
+         ERR_FILE_CORRUPT},
+        {"xpm unknown pixel", Text("/* XPM */\n{\"2 1 1 1\",\"a c #000000\",\"ab\"};"), ERR_FILE_CORRUPT},
+        {"gif huge screen",
+         {'G',  'I', 'F', '8', '9', 'a',  0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+          0x2C, 0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0,    2, 0, 0x3B},
+         ERR_NO_MEMORY},
+        {"iff without body",
+         {'F', 'O', 'R', 'M', 0, 0, 0, 0x20, 'I', 'L',  'B', 'M',
+          'B', 'M', 'H', 'D', 0, 0, 0, 0x14, 0,   0x10, 0,   0x10},
+         ERR_FILE_CORRUPT},
+        {"dcx page past end", {0xB1, 0x68, 0xDE, 0x3A, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}, ERR_FILE_CORRUPT},
+        {"wmf without records",
+         {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 10, 0, 10, 0, 96, 0, 0, 0, 0, 0,
+          0,    0,    1,    0,    9, 0, 0, 3, 9, 0, 0,  0, 0,  0, 0,  0, 0, 0, 0, 0},
+         ERR_FORMAT_UNSUPPORTED},
     };
     for (const Case &c : cases) {
         Bitmap b;
