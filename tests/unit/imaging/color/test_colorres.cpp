@@ -306,6 +306,24 @@ TEST(ColorRes, SameResultForAnyThreadCount) {
     SetParallelThreadCount(0);
 }
 
+TEST(ColorRes, TinyPicturesDither) {
+    const std::vector<RgbQuad> bw = BlackWhitePalette();
+    for (const auto &[w, h] :
+         {std::pair{1, 1}, std::pair{1, 7}, std::pair{7, 1}, std::pair{2, 3}, std::pair{5, 5}}) {
+        const Bitmap photo = Photo(w, h, 11);
+        for (int bits : {1, 4, 8}) {
+            Bitmap out;
+            ASSERT_EQ(ColorResBitmap(photo, out, bits, kDither, bits == 1 ? &bw : nullptr, bits == 8 ? 3 : 0),
+                      SUCCESS);
+            EXPECT_EQ(out.width, w);
+            EXPECT_EQ(out.height, h);
+            for (int y = 0; y < h && bits == 8; ++y)
+                for (int x = 0; x < w; ++x)
+                    EXPECT_LT(out.row(y)[x], 3); // at most `colors` entries
+        }
+    }
+}
+
 TEST(ColorRes, StopsWhenAskedAndLeavesTargetAlone) {
     const Bitmap photo = Photo(400, 300);
     Bitmap target = Quadrants(24, {MakeColor(1, 1, 1)});
