@@ -1,10 +1,12 @@
 // Sharpness and blur.
 #include "EffectTestUtil.h"
 
+#include "imaging/effects/EffectCore.h"
 #include "imaging/effects/Effects.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace imaging;
@@ -141,6 +143,38 @@ TEST(Blur, ZoomBlurKeepsTheCentreSharpAndBlursTheBorder) {
     for (int y = 40; y < 60; ++y)
         changed += GetPixelColor(b, 2, y) != GetPixelColor(original, 2, y);
     EXPECT_GT(changed, 15);
+}
+
+} // namespace
+
+namespace {
+
+// The parallel lines that motion blur and wind walk along cover every pixel
+// exactly once, and each line steps to a neighbouring pixel in the direction
+// of its angle.
+TEST(Lines, CoverEveryPixelOnceAndStepAlongTheAngle) {
+    for (auto [w, h] : {std::pair{1, 1}, {7, 3}, {3, 7}, {50, 20}, {20, 50}})
+        for (int angle : {0, 1, 2000, 4500, 8999, 9000, 13500, 18000, 22500, 27000, 31500, 35999, -4500}) {
+            const fx::Lines lines(w, h, angle);
+            std::vector<int> seen(size_t(w) * h, 0);
+            std::vector<Point> pts;
+            const double dx = std::cos(angle / 100.0 * M_PI / 180.0),
+                         dy = -std::sin(angle / 100.0 * M_PI / 180.0);
+            for (int i = 0; i < lines.count(); ++i) {
+                lines.line(i, pts);
+                for (size_t k = 0; k < pts.size(); ++k) {
+                    ASSERT_TRUE(pts[k].x >= 0 && pts[k].x < w && pts[k].y >= 0 && pts[k].y < h);
+                    ++seen[size_t(pts[k].y) * w + pts[k].x];
+                    if (k == 0)
+                        continue;
+                    const int sx = pts[k].x - pts[k - 1].x, sy = pts[k].y - pts[k - 1].y;
+                    ASSERT_TRUE(std::abs(sx) <= 1 && std::abs(sy) <= 1 && (sx || sy)) << angle;
+                    ASSERT_GE(sx * dx + sy * dy, 0.0) << "steps go along the angle " << angle;
+                }
+            }
+            for (int c : seen)
+                ASSERT_EQ(c, 1) << w << "x" << h << " angle " << angle;
+        }
 }
 
 } // namespace
