@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace codectest {
 
 using namespace imaging;
@@ -24,8 +26,16 @@ inline std::string ScratchDir() {
     const char *home = std::getenv("OVO_HOME");
     std::filesystem::path dir =
         std::filesystem::path(home && *home ? home : std::filesystem::temp_directory_path().string()) /
-        "codec-tests";
+        ("codec-tests-" + std::to_string(getpid())); // tests run side by side in separate processes
     std::filesystem::create_directories(dir);
+    // Removed when the test program ends.
+    static const struct Cleanup {
+        std::filesystem::path path;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } cleanup{dir};
     return dir.string();
 }
 
