@@ -66,27 +66,6 @@ void UnpackIndices(const uint8_t *row, int width, int bits, uint8_t *indices) {
     }
 }
 
-void PackIndices(const uint8_t *indices, int width, int bits, uint8_t *row) {
-    switch (bits) {
-    case 8: std::copy(indices, indices + width, row); break;
-    case 4:
-        for (int x = 0; x + 1 < width; x += 2)
-            row[x >> 1] = uint8_t((indices[x] << 4) | (indices[x + 1] & 15));
-        if (width & 1)
-            row[width >> 1] = uint8_t(indices[width - 1] << 4);
-        break;
-    default:
-        for (int x = 0; x < width; x += 8) {
-            const int n = std::min(8, width - x);
-            unsigned v = 0;
-            for (int i = 0; i < n; ++i)
-                v |= unsigned(indices[x + i] & 1) << (7 - i);
-            row[x >> 3] = uint8_t(v);
-        }
-        break;
-    }
-}
-
 int CreateLike(Bitmap &result, const Bitmap &source, int bits, const std::vector<RgbQuad> *palette) {
     const int rc = CreateBitmap(result, source.width, source.height, bits, source.viewPerspective, palette);
     if (rc != SUCCESS)

@@ -49,10 +49,9 @@ private:
     uint8_t lut_[256 * 3] = {};
 };
 
-// Sub-byte palette rows (1, 4 or 8 bits, most significant bits first) to one
-// index per byte and back. Packing writes only the bytes that hold pixels.
+// Palette rows (1, 4 or 8 bits, most significant bits first) to one index
+// per byte.
 void UnpackIndices(const uint8_t *row, int width, int bits, uint8_t *indices);
-void PackIndices(const uint8_t *indices, int width, int bits, uint8_t *row);
 
 // A new zeroed bitmap of `bits` per pixel with the given palette, carrying
 // over the size, view perspective, resolution, region and list fields of
