@@ -50,6 +50,24 @@ expect_line "" "$OVOIMG" convert src.png deep.bmp --bits 32
 expect_line "640x480x32b BMP" "$OVOIMG" info deep.bmp
 expect_line "" "$OVOIMG" convert src.png palette.png --bits 8
 expect_line "640x480x8b PNG" "$OVOIMG" info palette.png
+# The save table's depth rule: an 8-bit picture goes into JPEG as 24 bits,
+# into GIF as 8 bits; a 24-bit one into GIF as 8 bits.
+expect_line "" "$OVOIMG" convert palette.png photo.jpg
+expect_line "640x480x24b JPEG" "$OVOIMG" info photo.jpg
+expect_line "" "$OVOIMG" convert palette.png palette.gif
+expect_line "640x480x8b GIF" "$OVOIMG" info palette.gif
+expect_line "" "$OVOIMG" convert src.png reduced.gif
+expect_line "640x480x8b GIF" "$OVOIMG" info reduced.gif
+# A larger quality factor gives a smaller file.
+expect_line "" "$OVOIMG" convert src.png small.jpg --qfactor 200
+[ "$(stat -c %s small.jpg)" -lt "$(stat -c %s photo.jpg)" ] || fail "--qfactor 200 did not shrink the JPEG"
+if command -v identify-im6.q16 >/dev/null; then
+    [ "$(identify-im6.q16 -format %Q photo.jpg)" = "100" ] || fail "quality factor 2 is not JPEG quality 100"
+fi
+for ext in pcx tif tga ras psd xpm cat pct wmf emf; do
+    expect_line "" "$OVOIMG" convert src.png "all.$ext"
+done
+expect_line "640x480x24b PICT" "$OVOIMG" info all.pct
 if command -v bmptopnm >/dev/null; then
     bmptopnm out.bmp > back.ppm 2>/dev/null && cmp -s back.ppm src.ppm || fail "out.bmp pixels differ"
 fi

@@ -218,7 +218,7 @@ struct Codec {
     // `saveDepths`, appending to `out`.
     int (*save)(std::vector<uint8_t> &out, const Bitmap &bitmap, int qualityFactor, int flags) = nullptr;
     // Depths the encoder writes, as a bit set: bit n set = n bits per pixel.
-    uint32_t saveDepths = 0;
+    uint64_t saveDepths = 0;
     // Every page or frame (multi-page formats); null: the first one only.
     int (*loadList)(const uint8_t *data, size_t size, BitmapList &list) = nullptr;
     // Writes every item, each already at a depth in `saveDepths`, top-left.
@@ -226,10 +226,10 @@ struct Codec {
                     const ListSaveOptions &options) = nullptr;
 };
 
-constexpr uint32_t Depths(std::initializer_list<int> bits) {
-    uint32_t set = 0;
+constexpr uint64_t Depths(std::initializer_list<int> bits) {
+    uint64_t set = 0;
     for (int b : bits)
-        set |= uint32_t(1) << b;
+        set |= uint64_t(1) << b;
     return set;
 }
 

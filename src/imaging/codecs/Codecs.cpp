@@ -18,7 +18,7 @@ namespace codec {
 extern const Codec kJpegCodec, kBmpCodec, kPngCodec, kGifCodec, kTiffCodec, kPsdCodec, kIffCodec, kSunCodec,
     kDcxCodec, kWmfCodec, kEmfCodec, kXpmCodec, kPcxCodec, kTgaCodec, kPictCodec, kRawCodec, kHeifCodec,
     kAvifCodec, kWebpCodec, kCalsCodec, kGemCodec, kMacPaintCodec, kMspCodec, kPhotoCdCodec, kEpsCodec,
-    kIocaCodec, kWpgCodec, kWinFaxCodec;
+    kIocaCodec, kWpgCodec, kWinFaxCodec, kPdfCodec;
 
 const std::vector<const Codec *> &AllCodecs() {
     // RAW before TIFF: many RAW files are TIFF structured.
@@ -29,7 +29,7 @@ const std::vector<const Codec *> &AllCodecs() {
         &kJpegCodec, &kPngCodec, &kGifCodec, &kBmpCodec, &kRawCodec, &kTiffCodec, &kPsdCodec, &kIffCodec,
         &kSunCodec, &kDcxCodec, &kWmfCodec, &kEmfCodec, &kXpmCodec, &kHeifCodec, &kAvifCodec, &kWebpCodec,
         &kCalsCodec, &kMspCodec, &kPhotoCdCodec, &kEpsCodec, &kIocaCodec, &kWpgCodec,
-        &kPcxCodec, &kTgaCodec, &kPictCodec, &kGemCodec, &kMacPaintCodec, &kWinFaxCodec,
+        &kPcxCodec, &kTgaCodec, &kPictCodec, &kGemCodec, &kMacPaintCodec, &kWinFaxCodec, &kPdfCodec,
     };
     // clang-format on
     return codecs;
@@ -163,13 +163,13 @@ int LoadFromData(const uint8_t *data, size_t size, int hint, Bitmap &bitmap, int
 // Nearest depth a codec writes: the smallest it holds at or above the asked
 // depth (nothing lost), else the largest below.
 int NearestDepth(const Codec &codec, int bits) {
-    if (codec.saveDepths & (uint32_t(1) << bits))
+    if (codec.saveDepths & (uint64_t(1) << bits))
         return bits;
     for (int b : {1, 4, 8, 16, 24, 32})
-        if (b > bits && (codec.saveDepths & (uint32_t(1) << b)))
+        if (b > bits && (codec.saveDepths & (uint64_t(1) << b)))
             return b;
     for (int b : {32, 24, 16, 8, 4, 1})
-        if (b < bits && (codec.saveDepths & (uint32_t(1) << b)))
+        if (b < bits && (codec.saveDepths & (uint64_t(1) << b)))
             return b;
     return 0;
 }

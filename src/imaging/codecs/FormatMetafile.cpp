@@ -376,7 +376,7 @@ int PlayWmf(const uint8_t *p, size_t n, Bitmap &out, FileInfo *fi) {
         if (!r.ok() || fn == 0)
             break;
         if (words < 3 || uint64_t(words) * 2 > n - at)
-            return painter.rasters || painter.vector ? SUCCESS : ERR_FILE_CORRUPT;
+            break; // a damaged tail: keep what was drawn
         const uint8_t *q = p + at + 6;
         const size_t size = size_t(words) * 2 - 6;
         auto s16 = [&](size_t k) { return double(int16_t(PeekU16LE(q, size, 2 * k))); };
@@ -775,7 +775,7 @@ int PlayEmf(const uint8_t *p, size_t n, Bitmap &out, FileInfo *fi) {
                 break; // a pattern or colour fill, no bitmap
             if (offBmi < 8 || offBits < 8 || uint64_t(offBmi) + cbBmi > size ||
                 uint64_t(offBits) + cbBits > size)
-                return painter.rasters ? SUCCESS : ERR_FILE_CORRUPT;
+                return ERR_FILE_CORRUPT;
             Bitmap dib;
             rc = DecodeDib(p + at + offBmi, cbBmi, p + at + offBits, cbBits, dib);
             if (rc != SUCCESS)

@@ -153,6 +153,8 @@ int ReadRaster(Reader &r, unsigned opcode, Raster &out) {
     // Component-packed 32-bit rows hold cmpCount planes of w bytes.
     const bool rawRows = !packed || rowBytes < 8 || packType == 1 || packType == 2;
     const bool planes32 = pixelSize == 32 && !rawRows;
+    if (planes32 && cmpCount != 3 && cmpCount != 4)
+        return ERR_FORMAT_UNSUPPORTED;
     const size_t unpackedBytes = planes32 ? size_t(w) * cmpCount : rowBytes;
     std::vector<uint8_t> row(unpackedBytes);
     for (int y = 0; y < h; ++y) {
@@ -364,17 +366,6 @@ int Parse(const uint8_t *p, size_t n, Parsed &parsed, bool headerOnly) {
     return parsed.rasters.empty() ? ERR_FORMAT_UNSUPPORTED : SUCCESS;
 }
 
-int InfoPict(const uint8_t *p, size_t n, FileInfo &fi) {
-    Parsed parsed;
-    const int rc = Parse(p, n, parsed, true);
-    if (rc != SUCCESS)
-        return rc;
-    fi.width = parsed.frame.width();
-    fi.height = parsed.frame.height();
-    fi.bitsPerPixel = 0; // known only after the opcodes are read
-    return SUCCESS;
-}
-
 int LoadPict(const uint8_t *p, size_t n, Bitmap &bitmap, const LoadOptions &) {
     Parsed parsed;
     int rc = Parse(p, n, parsed, false);
@@ -566,7 +557,7 @@ extern const Codec kPictCodec = {
     .name = "PICT",
     .sniff = SniffPict,
     .strong = false,
-    .info = InfoPict,
+    .info = nullptr, // the depth is known only from the opcodes: the registry decodes
     .load = LoadPict,
     .save = SavePict,
     .saveDepths = Depths({1, 4, 8, 24}),

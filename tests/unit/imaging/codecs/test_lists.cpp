@@ -107,3 +107,38 @@ TEST(Lists, MultiPageTiff) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Lists, RasterPdfPageForEachPicture) {
+    BitmapList list;
+    Bitmap first = TestPicture(24, 60, 40);
+    first.xResolution = first.yResolution = 72;
+    InsertBitmapListItem(list, -1, first);
+    InsertBitmapListItem(list, -1, TestPicture(8, 30, 50));
+    const std::string path = Scratch("pages.pdf");
+    ASSERT_EQ(SaveBitmapList(path, list, FILE_PDF, 24, 2), SUCCESS);
+    const auto bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 100u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+    if (!HasTool("pdfinfo") || !HasTool("pdfimages")) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    // Two pages; the first 60 x 40 points (72 dpi); the pictures at full size.
+    EXPECT_TRUE(RunShell("pdfinfo " + Quote(path) + " | grep -q '^Pages: *2$'"));
+    EXPECT_TRUE(RunShell("pdfinfo " + Quote(path) + " | grep -q '^Page size: *60 x 40 pts'"));
+    ASSERT_TRUE(RunShell("pdfimages -list " + Quote(path) + " > " + Quote(path + ".txt")));
+    const auto listing = ReadBytes(path + ".txt");
+    const std::string text(listing.begin(), listing.end());
+    EXPECT_NE(text.find("   60    40  rgb     3   8  jpeg"), std::string::npos) << text;
+    EXPECT_NE(text.find("   30    50  rgb     3   8  jpeg"), std::string::npos) << text;
+    if (HasTool("pdftoppm")) {
+        ASSERT_TRUE(RunShell("pdftoppm -r 72 -f 1 -l 1 " + Quote(path) + " " + Quote(path + ".page")));
+        Rgba page;
+        ASSERT_TRUE(ReadPnm(path + ".page-1.ppm", page));
+        EXPECT_EQ(page.width, 60);
+        EXPECT_EQ(page.height, 40);
+    }
+}
+
+} // namespace

@@ -272,3 +272,53 @@ std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
 INSTANTIATE_TEST_SUITE_P(Rows, SaveTable, ::testing::ValuesIn(AllCases()), CaseName);
 
 } // namespace
+
+namespace {
+
+// One-bit pictures in black and white, either way round: every format that
+// takes one bit keeps them at one bit, and other readers agree on the colours.
+TEST(SaveTableBlackWhite, BothPaletteOrders) {
+    struct Row {
+        int format;
+        const char *ext;
+        Reader reader;
+    };
+    // This ImageMagick inverts one-bit PCX files and this Pillow bitmap-mode
+    // PSD documents (each against the other reader and netpbm): the other one
+    // is asked.
+    const Row rows[] = {{FILE_BMP, "bmp", IM}, {FILE_PCX, "pcx", PILLOW},    {FILE_TIFF, "tif", IM},
+                        {FILE_GIF, "gif", IM}, {FILE_IFF, "cat", ILBMTOPPM}, {FILE_PSD, "psd", IM},
+                        {FILE_PNG, "png", IM}, {FILE_SUNRASTER, "ras", IM},  {FILE_PICT, "pct", IM}};
+    for (bool whiteFirst : {false, true}) {
+        Bitmap b = TestPicture(1);
+        b.palette = whiteFirst ? std::vector<RgbQuad>{MakeQuad(255, 255, 255), MakeQuad(0, 0, 0)}
+                               : std::vector<RgbQuad>{MakeQuad(0, 0, 0), MakeQuad(255, 255, 255)};
+        for (const Row &r : rows) {
+            const std::string what = std::string(r.ext) + (whiteFirst ? " white first" : " black first");
+            const std::string path = Scratch(std::string("bw-") + (whiteFirst ? "w." : "b.") + r.ext);
+            ASSERT_EQ(SaveBitmap(path, b, r.format, 1, 2), SUCCESS) << what;
+            Bitmap back;
+            ASSERT_EQ(LoadBitmap(path, back), SUCCESS) << what;
+            EXPECT_EQ(back.bitsPerPixel, 1) << what;
+            EXPECT_EQ(CountDifferences(b, back), 0) << what;
+            Rgba other;
+            bool read = false;
+            if (r.reader == IM && HasTool("convert-im6.q16")) {
+                read = ReadWithImageMagick(path, other);
+            } else if (r.reader == PILLOW && HasPillow()) {
+                read = ReadWithPillow(path, other);
+            } else if (r.reader == ILBMTOPPM && HasTool("ilbmtoppm")) {
+                const std::vector<uint8_t> bytes = ReadBytes(path);
+                WriteBytes(path + ".form", std::vector<uint8_t>(bytes.begin() + 12, bytes.end()));
+                read = RunShell("ilbmtoppm " + Quote(path + ".form") + " > " + Quote(path + ".ppm")) &&
+                       ReadPnm(path + ".ppm", other);
+            } else {
+                continue;
+            }
+            ASSERT_TRUE(read) << what;
+            EXPECT_EQ(CountDifferences(b, other), 0) << what;
+        }
+    }
+}
+
+} // namespace
