@@ -3,6 +3,7 @@
 #include "app/FrmAbout.h"
 #include "app/uDownload.h"
 #include "app/uSkinWidgets.h"
+#include "app/uWorkspaceView.h"
 #include "common/uFunctions.h"
 #include "imaging/bitmap/Status.h"
 #include "platform/Folders.h"
@@ -74,7 +75,7 @@ void TMainForm::FormCreate() {
     // 2, 3. The defaults of the state are the members' initial values; the
     // records start empty.
     ResetImages();
-    UndoFiles.clear();
+    UndoHistory.Clear();
     CreateActions();
     CreateMenus();
     CreateLayout();
@@ -164,6 +165,8 @@ void TMainForm::ConnectCommands() {
     connect(popScreenCaptureOpen, &QAction::triggered, this,
             [this] { PopupBeside(popScreenCapture, lblLeftMainMenuHigh[6]); });
     popScreenCaptureOpen->setEnabled(true);
+    // The workspace: view, undo, geometry, selection.
+    ConnectWorkspaceCommands();
 }
 
 // ---------------------------------------------------------------- close
@@ -201,7 +204,7 @@ void TMainForm::FormDestroy() {
     ProgressStopped = true;
     ResetImages();
     DeleteUndoFiles();
-    UndoFiles.clear();
+    UndoHistory.Clear();
 }
 
 void TMainForm::showEvent(QShowEvent *event) {

@@ -23,10 +23,14 @@
 #include "app/uDocument.h"
 #include "app/uNotifyCaller.h"
 #include "app/uPlugins.h"
+#include "app/uSelection.h"
+#include "app/uUndoHistory.h"
+#include "app/uViewGeometry.h"
 #include "app/uWorkHistory.h"
 #include "imaging/bitmap/Bitmap.h"
 #include "platform/UserPrompts.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -46,6 +50,8 @@ class THoverLabel;
 class TSideChannel;
 class TGauge;
 class TPaintBox;
+class TScrollView;
+class TRuler;
 } // namespace ovo
 
 class TMainForm : public QMainWindow, public ovo::TCommandHost {
@@ -75,14 +81,16 @@ public:
     // ------------------------------------------------------------ other state
     int ZoomPercent = 100;
     imaging::Point PixelInfoPoint{};
-    imaging::Rect SelectionRect{};
-    uint8_t ShapeStyle = 255; // 255 none, 0 rectangle, 1 rounded, 2 ellipse, 3 triangle, 4 diamond
-    imaging::Color CropBackColor = 0xFFFFFF;
-    int DragMode = 0;
-    imaging::Point LastMousePoint{};
-    QStringList UndoFiles;
-    uint8_t UndoIndex = 0;
-    uint8_t UndoLimit = 30;
+    // The selection (uSelection.h); its fields under their usual names.
+    ovo::TSelection Selection;
+    imaging::Rect &SelectionRect = Selection.SelectionRect;
+    uint8_t &ShapeStyle =
+        Selection.ShapeStyle; // 255 none, 0 rectangle, 1 rounded, 2 ellipse, 3 triangle, 4 diamond
+    imaging::Color &CropBackColor = Selection.CropBackColor;
+    int &DragMode = Selection.DragMode;
+    imaging::Point &LastMousePoint = Selection.LastMousePoint;
+    // The undo snapshots (UndoHistory.Files(), .Index(), .Limit).
+    ovo::TUndoHistory UndoHistory;
     TExifObj ExifData;
     QString OrderCode;
     QString UserID; // of the last successful service login
@@ -169,7 +177,8 @@ public:
     std::array<ovo::THoverLabel *, 10> lblLeftMainMenuHigh{};
     std::array<ovo::THoverLabel *, 4> lblLeftMainMenuResult{};
     std::array<ovo::THoverLabel *, 3> lblLeftMainMenuFilter{};
-    QWidget *ScrollPaintBox = nullptr; // the workspace view
+    ovo::TScrollView *ScrollPaintBox = nullptr; // the workspace view
+    ovo::TRuler *HorzRuler = nullptr, *VertRuler = nullptr;
     QWidget *pnlRightMenu = nullptr;
     QWidget *pnlBottomHintBack = nullptr;
     QLabel *lblInfoItemHint = nullptr;
@@ -185,8 +194,24 @@ public:
     void ProgressCallbackOn() override;
     void ProgressCallbackOff() override;
     bool ProgressStopped = true;
-    // Workspace hooks (the view and the undo history build on them).
+    // The workspace view (FrmMain_Workspace.cpp). The geometry of the moment:
+    // the working image, ZoomPercent, the view's client size and scroll positions.
+    ovo::TViewGeometry ViewGeometry() const;
+    imaging::Rect ImageToViewRect(const imaging::Rect &r) const;
+    imaging::Rect ViewToImageRect(const imaging::Rect &r) const;
+    imaging::Point GetCentringOffset() const;
+    // Scroll ranges, background erasing, rulers; forgets the scaled picture,
+    // so whoever changes WorkImage's pixels calls it (the command pattern's
+    // final step does).
     void UpdateViewGeometry();
+    // The colour of a view pixel as painted (margin, frame, picture, overlay).
+    QColor ViewPixelColor(const QPoint &point);
+    // The selection overlay, drawn last by the view's paint.
+    void DrawSelectionOverlay(QPainter &canvas);
+    void DrawSelectionShape(QPainter &canvas, int shape, const imaging::Rect &r);
+    // The text colour of the overlay: random, chosen anew when the selection changes.
+    QColor OverlayTextColor;
+    // Undo (FrmMain_Workspace.cpp).
     void RecordUndoSnapshot(const imaging::Bitmap &image) override;
     void DeleteUndoFiles();
     void DockBasketWindow();
@@ -242,6 +267,41 @@ public slots:
     void actFilterHighClassExecute();
     void suiSideChannelPush();
     void suiSideChannelPop();
+    // Undo and revert (FrmMain_Workspace.cpp).
+    void actEditUndoExecute();
+    void TBXItemOriginalImgClick();
+    // Zoom.
+    void actViewZoomInExecute();
+    void actViewZoomOutExecute();
+    void actViewZoomActualExecute();
+    void actViewZoomToFitExecute();
+    void ViewZoomInX2Click();
+    void ViewZoomInX3Click();
+    void ViewZoomOutX2Click();
+    void ViewZoomOutX3Click();
+    // Rotate, flip, resize.
+    void actImageRotateR90Execute();
+    void actImageRotateL90Execute();
+    void actImageRotate180Execute();
+    void actImageRotateLeft5Execute();
+    void actImageRotateRight5Execute();
+    void actImageFlipHExecute();
+    void actImageFlipVExecute();
+    void actImageSizeControlExecute();
+    // Selection and crop.
+    void SelectShapeStyleClick(int tag);
+    void actEditCutToImageExecute();
+    // The view's events.
+    void ScrollPaintBoxPaint(QPainter &canvas, const QRegion &region);
+    void ScrollPaintBoxHScroll(int position);
+    void ScrollPaintBoxVScroll(int position);
+    void ScrollPaintBoxMouseDown(QMouseEvent *event);
+    void ScrollPaintBoxMouseMove(QMouseEvent *event);
+    void ScrollPaintBoxMouseUp(QMouseEvent *event);
+    void ScrollPaintBoxDblClick(QMouseEvent *event);
+    void pbxPixelInfoPaint(QPainter &painter);
+    // The wheel over the window: zoom on the workspace page. True when handled.
+    bool FormMouseWheel(int delta);
     // The deferred start-up message: the service notices and the update check.
     void ShowServiceNotices();
 
@@ -254,6 +314,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // Start-up (FormCreate) and its steps.
@@ -272,6 +333,22 @@ private:
     QWidget *CreateStatusBar();
     QWidget *CreateWorkspaceView(); // FrmMain_Workspace.cpp
     void ConnectCommands();
+    void ConnectWorkspaceCommands(); // FrmMain_Workspace.cpp
+    // Sets the zoom, keeping the picture point at the view's centre in place.
+    void SetZoom(int zoom);
+    // The rulers' zero marks at the picture's top-left corner.
+    void UpdateRulerOrigins();
+    // Repaints the view where the selection overlay (or rubber band) lies.
+    void UpdateSelectionArea();
+    // Where the overlay (or the rubber band) lies now, in view pixels.
+    QRect OverlayArea() const;
+    // The view's pixels of `area` as painted (outside the view: the margin colour).
+    QImage ViewPixels(const QRect &area);
+    // The release half of a press: the selection back in image pixels.
+    void FinishSelectionDrag();
+    void ShowSelectionCursor(int handle);
+    // A command of the geometry group: the library call, then the snapshot.
+    void RunGeometryCommand(const std::function<int(imaging::Bitmap &)> &work);
     // A new action of this window, named `name`, disabled until its command
     // is connected.
     QAction *NewAction(const QString &name, const QString &caption, const QString &hint);
@@ -308,4 +385,11 @@ private:
     QString lastOpenFolder_;
     int busy_ = 0; // inside a long operation's progress callback
     bool shownOnce_ = false;
+    // The selection before the press that began a double click, and that press.
+    imaging::Rect selectionBeforeClick_{}, selectionBeforePress_{};
+    imaging::Point firstClickPoint_{}, pressPoint_{};
+    bool ignoreUntilRelease_ = false; // a double click ended what the press began
+    bool lastEventWasPress_ = false;  // the view's last mouse event was a press
+    QRect overlayArea_;               // where the overlay was last drawn (view pixels)
+    int wheelRemainder_ = 0;          // wheel turns short of a notch (fine-grained wheels)
 };

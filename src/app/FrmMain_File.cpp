@@ -3,6 +3,7 @@
 // plug-in commands that hand the working image over.
 #include "app/FrmMain.h"
 
+#include "app/uWorkspaceView.h"
 #include "common/uFunctions.h"
 #include "imaging/codecs/Codecs.h"
 #include "platform/Folders.h"

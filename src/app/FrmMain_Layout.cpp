@@ -466,8 +466,7 @@ QWidget *TMainForm::CreateStatusBar() {
     pbxPixelInfo->setObjectName(QStringLiteral("pbxPixelInfo"));
     pbxPixelInfo->setFixedSize(37, 20);
     pbxPixelInfo->setStatusTip(S("색상 - 마우스 위치의 Pixel Color"));
-    connect(pbxPixelInfo, &ovo::TPaintBox::paint, this,
-            [](QPainter &painter) { painter.fillRect(painter.window(), QColor(0x2a, 0x2f, 0x38)); });
+    connect(pbxPixelInfo, &ovo::TPaintBox::paint, this, &TMainForm::pbxPixelInfoPaint);
     row->addWidget(pbxPixelInfo);
 
     const QColor ink(0xF0, 0xF0, 0xF0);

@@ -3,6 +3,7 @@
 #include "app/FrmAbout.h"
 #include "app/FrmMain.h"
 #include "app/uSkinWidgets.h"
+#include "app/uWorkspaceView.h"
 #include "imaging/bitmap/Status.h"
 
 #include <QAction>
@@ -73,10 +74,9 @@ private slots:
               form_->actFileQuit, form_->AboutImageAbout, form_->ibtnMainMenu_8, form_->ibtnMainMenu_17,
               form_->actHighClassPaintImage, form_->actResultFuncPrint})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
-        for (QAction *waiting : {form_->actEditUndo, form_->actViewZoomIn, form_->actHighClassMix,
-                                 form_->actColorBW, form_->actResultFuncSendBasket})
+        for (QAction *waiting : {form_->actHighClassMix, form_->actColorBW, form_->actResultFuncSendBasket})
             QVERIFY2(!waiting->isEnabled(), qPrintable(waiting->objectName()));
-        QVERIFY(!form_->ibtnMainMenu[4]->isEnabled());
+        QVERIFY(!form_->ibtnMainMenu[10]->isEnabled());
     }
 
     void menus() {
@@ -190,11 +190,14 @@ private slots:
         QSignalSpy pushed(form_->suiSideChannel, &ovo::TSideChannel::pushed);
         form_->suiSideChannel->slideIn(false);
         QCOMPARE(pushed.size(), 1);
-        QTRY_COMPARE(form_->ScrollPaintBox->x(), 22);
+        const auto viewLeft = [this] {
+            return form_->ScrollPaintBox->mapTo(form_->tshtWorkSpace, QPoint()).x();
+        };
+        QTRY_COMPARE(viewLeft(), 22 + 20); // the handle, then the vertical ruler
         QSignalSpy popped(form_->suiSideChannel, &ovo::TSideChannel::popped);
         form_->suiSideChannel->slideOut();
         QTRY_COMPARE(popped.size(), 1);
-        QTRY_COMPARE(form_->ScrollPaintBox->x(), 22 + 142);
+        QTRY_COMPARE(viewLeft(), 22 + 142 + 20);
     }
 
     void progressGauge() {
