@@ -1,5 +1,6 @@
 #include "imaging/batch/Batch.h"
 
+#include "imaging/bitmap/Parallel.h"
 #include "imaging/bitmap/Status.h"
 #include "imaging/codecs/FileIO.h"
 #include "imaging/transform/Transform.h"
@@ -206,7 +207,7 @@ int RunBatch(const std::vector<BatchItem> &items, const Producer &produce, const
     };
 
     report(0);
-    int workers = options.threads > 0 ? options.threads : omp_get_num_procs();
+    int workers = options.threads > 0 ? options.threads : ParallelThreadCount();
     workers = std::min(workers, total);
     if (workers <= 1) {
         // One at a time on this thread; each operation may use every core.

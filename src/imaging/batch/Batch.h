@@ -46,7 +46,7 @@ struct BatchOptions {
     int format = FILE_JPEG; // save format of every target; FILE_UNKNOWN: the one its extension names
     int bitsPerPixel = 0;   // 0: the picture's own depth (JPEG: 24 bits, grey stays 8)
     int qualityFactor = 2;  // 2 (best) ... 255 (smallest), for JPEG
-    int threads = 0;        // files at a time; 0 = one per core
+    int threads = 0;        // files at a time; 0 = ParallelThreadCount() (one per core)
     // Called on the calling thread at the start with 0 and as files finish
     // (done of total; files finishing together are reported at once); return
     // false to cancel. Files being worked on stop at their next progress
