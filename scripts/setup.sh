@@ -22,6 +22,8 @@ PACKAGES=(
   libjpeg-turbo-progs ffmpeg poppler-utils unzip hyperfine libvips-tools time
   # metafile reader for the codec tests
   libwmf-bin
+  # draws EPS files that carry no preview
+  ghostscript
 )
 
 missing=()

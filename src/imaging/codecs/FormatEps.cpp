@@ -1,12 +1,27 @@
 // Encapsulated PostScript: the raster preview. DOS binary EPS files carry a
-// TIFF (or WMF) preview; EPSI files carry a hex bitmap in their comments.
-// PostScript itself is not interpreted: a file without a preview is
-// reported as unsupported.
+// TIFF (or WMF) preview; EPSI files carry a hex bitmap in their comments. A
+// file without a preview is drawn by ghostscript when it is installed (in its
+// safe mode, without a shell, within a time limit), else reported as
+// unsupported.
 #include "imaging/codecs/CodecInternal.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char **environ;
+#endif
 
 namespace imaging::codec {
 
@@ -66,10 +81,135 @@ bool FindPreview(const uint8_t *p, size_t n, Preview &pv) {
     return true;
 }
 
+// The PostScript part: all of a plain file, the PostScript section of a
+// binary one.
+std::string_view PostScript(const uint8_t *p, size_t n) {
+    if (PeekU32LE(p, n, 0) == kBinaryMagic) {
+        const uint32_t at = PeekU32LE(p, n, 4), length = PeekU32LE(p, n, 8);
+        if (uint64_t(at) + length > n)
+            return {};
+        return std::string_view(reinterpret_cast<const char *>(p) + at, length);
+    }
+    return std::string_view(reinterpret_cast<const char *>(p), n);
+}
+
+constexpr int kRenderDpi = 96;
+constexpr int kRenderSeconds = 30;
+
+// The size the bounding box gives at the rendering resolution.
+bool RenderSize(std::string_view ps, int &width, int &height) {
+    const size_t at = ps.find("%%BoundingBox:");
+    if (at == std::string_view::npos)
+        return false;
+    const std::string line(ps.substr(at + 14, std::min<size_t>(80, ps.size() - at - 14)));
+    double x0, y0, x1, y1;
+    if (std::sscanf(line.c_str(), " %lf %lf %lf %lf", &x0, &y0, &x1, &y1) != 4)
+        return false;
+    const double w = (x1 - x0) * kRenderDpi / 72.0, h = (y1 - y0) * kRenderDpi / 72.0;
+    if (!(w >= 1 && h >= 1 && w < kMaxSide && h < kMaxSide))
+        return false;
+    width = int(std::ceil(w));
+    height = int(std::ceil(h));
+    return CheckDimensions(width, height) == SUCCESS;
+}
+
+#ifndef _WIN32
+// Runs ghostscript on the PostScript, in a private temporary folder.
+int RenderWithGhostscript(std::string_view ps, Bitmap &bitmap) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "ovo-eps-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return ERR_FILE_WRITE;
+    const fs::path dir = pattern;
+    const std::string in = (dir / "in.eps").string(), out = (dir / "out.png").string();
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{dir};
+    std::ofstream(in, std::ios::binary).write(ps.data(), std::streamsize(ps.size()));
+    const std::string output = "-sOutputFile=" + out;
+    const char *argv[] = {"gs",
+                          "-q",
+                          "-dSAFER",
+                          "-dBATCH",
+                          "-dNOPAUSE",
+                          "-dEPSCrop",
+                          "-dLastPage=1",
+                          "-sDEVICE=png16m",
+                          "-r96",
+                          "-dTextAlphaBits=4",
+                          "-dGraphicsAlphaBits=4",
+                          output.c_str(),
+                          "-f",
+                          in.c_str(),
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int spawned = posix_spawnp(&pid, "gs", &actions, nullptr, const_cast<char **>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return ERR_FORMAT_UNSUPPORTED; // no ghostscript here
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderSeconds);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0)
+            return ERR_FILE_CORRUPT;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return ERR_FILE_CORRUPT; // PostScript that does not finish
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ERR_FILE_CORRUPT;
+    std::ifstream file(out, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (png.empty())
+        return ERR_FILE_CORRUPT;
+    Bitmap rendered;
+    const int rc = DecodeWithFormat(FILE_PNG, png.data(), png.size(), rendered, LoadOptions{});
+    if (rc != SUCCESS)
+        return rc;
+    rendered.xResolution = rendered.yResolution = kRenderDpi;
+    bitmap = std::move(rendered);
+    return SUCCESS;
+}
+#endif
+
+int Render(const uint8_t *p, size_t n, Bitmap &bitmap) {
+    const std::string_view ps = PostScript(p, n);
+    int w, h;
+    if (ps.empty() || !RenderSize(ps, w, h))
+        return ERR_FILE_CORRUPT;
+#ifndef _WIN32
+    return RenderWithGhostscript(ps, bitmap);
+#else
+    return ERR_FORMAT_UNSUPPORTED;
+#endif
+}
+
 int InfoEps(const uint8_t *p, size_t n, FileInfo &fi) {
     Preview pv;
-    if (!FindPreview(p, n, pv))
-        return SniffEps(p, n) ? ERR_FORMAT_UNSUPPORTED : ERR_FILE_CORRUPT;
+    if (!FindPreview(p, n, pv)) {
+        // Without a preview: the size the bounding box gives.
+        int w, h;
+        const std::string_view ps = PostScript(p, n);
+        if (ps.empty() || !RenderSize(ps, w, h))
+            return ERR_FILE_CORRUPT;
+        fi.width = w, fi.height = h, fi.bitsPerPixel = 24;
+        return SUCCESS;
+    }
     if (pv.format != FILE_UNKNOWN) {
         Bitmap b;
         const int rc = DecodeWithFormat(pv.format, pv.data, pv.size, b, LoadOptions{});
@@ -94,7 +234,7 @@ int HexValue(char c) {
 int LoadEps(const uint8_t *p, size_t n, Bitmap &bitmap, const LoadOptions &options) {
     Preview pv;
     if (!FindPreview(p, n, pv))
-        return SniffEps(p, n) ? ERR_FORMAT_UNSUPPORTED : ERR_FILE_CORRUPT;
+        return SniffEps(p, n) ? Render(p, n, bitmap) : ERR_FILE_CORRUPT;
     if (pv.format != FILE_UNKNOWN)
         return DecodeWithFormat(pv.format, pv.data, pv.size, bitmap, options);
     const int outBits = pv.depth == 1 ? 1 : pv.depth <= 4 ? 4 : 8;

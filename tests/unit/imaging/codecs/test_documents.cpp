@@ -349,9 +349,31 @@ TEST(Documents, BinaryEpsShowsItsTiffPreview) {
     ASSERT_EQ(LoadBitmapMemory(file.data(), file.size(), b, 0, ORDER_BGR, &info), SUCCESS);
     EXPECT_EQ(info.format, FILE_EPS);
     EXPECT_EQ(CountDifferences(picture, b), 0);
-    // PostScript without a preview is not drawn here.
+}
+
+TEST(Documents, EpsWithoutPreviewIsDrawnByGhostscript) {
+    // Red and blue squares side by side, 36 x 18 points: 48 x 24 pixels at 96 dpi.
+    const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 36 18\n"
+                           "1 0 0 setrgbcolor 0 0 18 18 rectfill 0 0 1 setrgbcolor 18 0 18 18 rectfill\n";
     const Bytes bare(ps.begin(), ps.end());
-    EXPECT_EQ(LoadBitmapMemory(bare.data(), bare.size(), b), ERR_FORMAT_UNSUPPORTED);
+    FileInfo info;
+    ASSERT_EQ(GetFileInfoMemory(bare.data(), bare.size(), info), SUCCESS);
+    EXPECT_EQ(info.width, 48);
+    EXPECT_EQ(info.height, 24);
+    Bitmap b;
+    const int rc = LoadBitmapMemory(bare.data(), bare.size(), b);
+    if (!HasTool("gs")) {
+        EXPECT_EQ(rc, ERR_FORMAT_UNSUPPORTED);
+        GTEST_SKIP() << "ghostscript missing";
+    }
+    ASSERT_EQ(rc, SUCCESS);
+    EXPECT_EQ(b.width, 48);
+    EXPECT_EQ(b.height, 24);
+    EXPECT_EQ(GetPixelColor(b, 10, 12), MakeColor(255, 0, 0));
+    EXPECT_EQ(GetPixelColor(b, 36, 12), MakeColor(0, 0, 255));
+    // A bounding box too large to draw is refused before ghostscript runs.
+    const std::string huge = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 9999999 9999999\nshowpage\n";
+    EXPECT_LT(LoadBitmapMemory(reinterpret_cast<const uint8_t *>(huge.data()), huge.size(), b), 0);
 }
 
 // ---------------------------------------------------------------- metafiles
