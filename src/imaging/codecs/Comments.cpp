@@ -171,11 +171,22 @@ void Put32(std::vector<uint8_t> &out, uint32_t v) {
     Put16(out, v & 0xFFFF), Put16(out, v >> 16);
 }
 
+// The XMP toolkit inside exiv2 needs a lock when files are read on several
+// threads at once (the batch workers).
+std::mutex g_xmpMutex;
+void XmpLock(void *data, bool lock) {
+    auto *m = static_cast<std::mutex *>(data);
+    if (lock)
+        m->lock();
+    else
+        m->unlock();
+}
+
 void InitExiv2() {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(XmpLock, &g_xmpMutex);
     });
 }
 
