@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -272,4 +273,34 @@ TEST(RasterEffects, SamplerWrapsCircularly) {
         SampleBilinear(b, c.sx, 0, out);
         EXPECT_EQ(out[0], c.blue) << c.sx;
     }
+}
+
+TEST(RasterEffects, ExtremeArgumentsStayInsideTheRaster) {
+    const TFastBMP in = Raster(7, 12); // tall: FishEye(1) reaches rho >= R, where e is infinite or negative
+    for (int v : {INT_MIN, -1000000, -7, 7, 1000000, INT_MAX}) {
+        TFastBMP b = in, out;
+        Sharpen(b, v);
+        SplitBlur(b, v);
+        Mosaic(b, v, v);
+        RowShift(b, v);
+        ColumnShift(b, v);
+        MonoNoise(b, v);
+        ColorNoise(b, v);
+        Spray(in, out, v);
+        Wave(in, out, float(v), float(v) / 3, 0.5f);
+        Wave(in, out, 1e30f, 1e-30f, 1e-30f);
+        SmoothRotate(in, out, float(v), -float(v), float(v));
+        FishEye(in, out, float(v));
+        Twist(in, out, float(v));
+        EXPECT_EQ(out.Width(), 7);
+        EXPECT_EQ(out.Height(), 12);
+    }
+    TFastBMP fish;
+    FishEye(in, fish, 1e-30f);
+    FishEye(in, fish, 1);
+    TFastBMP empty, emptyOut;
+    Sharpen(empty, 3);
+    RowShift(empty, 3);
+    Twist(empty, emptyOut, 5);
+    EXPECT_TRUE(emptyOut.Empty());
 }
