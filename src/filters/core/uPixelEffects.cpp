@@ -66,6 +66,14 @@ template <typename Tone> Bitmap ApplyTone(Bitmap raster, Tone tone) {
 } // namespace
 
 uint8_t ToneLuminance(uint8_t red, uint8_t green, uint8_t blue) {
+    // The exact value is n / 1000. Away from a tie the extended-precision sum
+    // rounds the same way (it is off by far less than the 0.001 that separates
+    // n / 1000 from a half), so whole numbers decide; only exact ties take the
+    // extended sum, whose representation error picks the side.
+    const int n = 289 * red + 586 * green + 114 * blue;
+    const int q = n / 1000, rem = n % 1000;
+    if (rem != 500)
+        return ClampByte(q + (rem > 500 ? 1 : 0));
     const LuminanceTable &w = Weights();
     // nearbyint rounds in the current mode: to nearest, ties to even.
     return ClampByte(int(std::nearbyint(w.red[red] + w.green[green] + w.blue[blue])));

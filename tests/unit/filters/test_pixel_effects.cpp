@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -17,6 +18,15 @@ TEST(PixelEffects, ClampByteAndLuminance) {
     EXPECT_EQ(ToneLuminance(255, 255, 255), 252); // round(252.195): the weights sum to 0.989
     EXPECT_EQ(ToneLuminance(100, 0, 0), 29);      // 28.9
     EXPECT_EQ(ToneLuminance(0, 0, 0), 0);
+    // The integer shortcut agrees with the extended-precision expression everywhere.
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; b += 5) {
+                const long double exact = 0.289L * r + 0.586L * g + 0.114L * b;
+                ASSERT_EQ(ToneLuminance(uint8_t(r), uint8_t(g), uint8_t(b)),
+                          ClampByte(int(std::nearbyint(exact))))
+                    << r << "," << g << "," << b;
+            }
 }
 
 TEST(PixelEffects, ToneOfWhiteAndBlack) {
