@@ -94,6 +94,14 @@ QWidget *TMainForm::CreateWorkspaceView() {
         ScrollPaintBoxPaint(canvas, region);
         overlayArea_ = OverlayArea();
     });
+    // While idle, the tiles around what is shown are made ahead of scrolling.
+    ScrollPaintBox->SetIdleWork([this] {
+        if (!WorkImage.allocated())
+            return false;
+        return ScrollPaintBox->ImageCache().Prefetch(WorkImage, ToQRect(ViewGeometry().ImageRect()),
+                                                     ScrollPaintBox->ClientRect(),
+                                                     ScrollPaintBox->devicePixelRatioF(), 2);
+    });
     connect(ScrollPaintBox, &TScrollView::hScroll, this, &TMainForm::ScrollPaintBoxHScroll);
     connect(ScrollPaintBox, &TScrollView::vScroll, this, &TMainForm::ScrollPaintBoxVScroll);
     connect(ScrollPaintBox, &TScrollView::clientResized, this, [this] {

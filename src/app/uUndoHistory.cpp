@@ -2,6 +2,7 @@
 
 #include "app/uDocument.h"
 #include "common/uFunctions.h"
+#include "imaging/bitmap/Parallel.h"
 #include "imaging/codecs/Codecs.h"
 #include "platform/Folders.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -81,6 +83,15 @@ public:
         }
     }
 
+    // A record whose pixel buffer a finished job left behind (null when none):
+    // copying into memory already in use is several times faster than into
+    // fresh pages.
+    std::unique_ptr<imaging::Bitmap> TakeSpare() {
+        std::lock_guard lock(mutex_);
+        return std::move(spare_);
+    }
+    void DropSpare() { std::unique_ptr<imaging::Bitmap> spare = TakeSpare(); }
+
     // The jobs that failed since the last call.
     std::set<uint64_t> TakeFailures() {
         std::lock_guard lock(mutex_);
@@ -122,6 +133,10 @@ private:
             } catch (...) {
                 result = imaging::FAILURE;
             }
+            lock.lock();
+            if (!spare_ && !stop_)
+                spare_ = std::move(job.image);
+            lock.unlock();
             job.image.reset();
 
             lock.lock();
@@ -144,6 +159,7 @@ private:
     std::condition_variable done_; // waiters: a job finished or left the queue
     std::deque<Job> queue_;
     std::set<uint64_t> failed_;
+    std::unique_ptr<imaging::Bitmap> spare_;
     uint64_t lastJob_ = 0;
     uint64_t running_ = 0; // the job being written, 0 for none
     bool runningCancelled_ = false;
@@ -151,6 +167,40 @@ private:
     bool stop_ = false;
     std::thread thread_;
 };
+
+namespace {
+
+// target = source, reusing target's pixel buffer; the pixels are copied in
+// bands on all cores.
+void CopyInto(imaging::Bitmap &target, const imaging::Bitmap &source) {
+    std::vector<uint8_t> buffer = std::move(target.data);
+    target = imaging::Bitmap{};
+    target.width = source.width;
+    target.height = source.height;
+    target.bitsPerPixel = source.bitsPerPixel;
+    target.bytesPerLine = source.bytesPerLine;
+    target.viewPerspective = source.viewPerspective;
+    target.palette = source.palette;
+    target.region = source.region;
+    target.xResolution = source.xResolution;
+    target.yResolution = source.yResolution;
+    target.delay = source.delay;
+    target.background = source.background;
+    target.left = source.left;
+    target.top = source.top;
+    target.transparent = source.transparent;
+    target.transparentColor = source.transparentColor;
+    buffer.resize(source.data.size());
+    constexpr size_t kBand = size_t(4) << 20;
+    const size_t size = source.data.size();
+    imaging::ParallelRows(0, int((size + kBand - 1) / kBand), [&](int band) {
+        const size_t from = size_t(band) * kBand;
+        std::memcpy(buffer.data() + from, source.data.data() + from, std::min(kBand, size - from));
+    });
+    target.data = std::move(buffer);
+}
+
+} // namespace
 
 TUndoHistory::TUndoHistory(std::function<QString()> folder, std::function<QString()> name)
     : folder_(std::move(folder)), name_(std::move(name)), writer_(std::make_unique<TSnapshotWriter>()) {
@@ -189,7 +239,10 @@ void TUndoHistory::Record(const imaging::Bitmap &image) {
             entries_.erase(entries_.begin());
         }
         const QString path = folder_() + name_();
-        auto copy = std::make_unique<imaging::Bitmap>(image);
+        std::unique_ptr<imaging::Bitmap> copy = writer_->TakeSpare();
+        if (!copy)
+            copy = std::make_unique<imaging::Bitmap>();
+        CopyInto(*copy, image);
         entries_.push_back(Entry{path, writer_->Enqueue(path, std::move(copy))});
         index_ = uint8_t(entries_.size() - 1);
     } catch (...) {
@@ -228,6 +281,7 @@ void TUndoHistory::DeleteFiles() {
         if (QFileInfo::exists(entries_[i].path))
             QFile::remove(entries_[i].path);
     }
+    writer_->DropSpare(); // another picture comes next
 }
 
 void TUndoHistory::Clear() {

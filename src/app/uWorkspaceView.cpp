@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ QImage TViewImageCache::RenderTile(int column, int row) const {
     std::vector<int> sx(size_t(tw) + 1);
     for (int i = 0; i <= tw; ++i)
         sx[size_t(i)] = int(int64_t(x0 + i) * s.width / W);
-    std::vector<uint64_t> sums(size_t(tw) * 3);
+    std::vector<uint32_t> sums(size_t(tw) * 3); // boxes stay far below 2^24 pixels
     const int step = s.step;
     for (int oy = 0; oy < th; ++oy) {
         const int sy0 = int(int64_t(y0 + oy) * s.height / H);
@@ -97,7 +98,7 @@ QImage TViewImageCache::RenderTile(int column, int row) const {
             const uchar *line = s.first + s.stride * y;
             for (int ox = 0; ox < tw; ++ox) {
                 const int a = sx[size_t(ox)], b = std::max(a + 1, sx[size_t(ox) + 1]);
-                uint64_t *sum = &sums[size_t(ox) * 3];
+                uint32_t *sum = &sums[size_t(ox) * 3];
                 for (const uchar *p = line + size_t(a) * step, *e = line + size_t(b) * step; p < e;
                      p += step) {
                     sum[0] += p[0];
@@ -109,13 +110,68 @@ QImage TViewImageCache::RenderTile(int column, int row) const {
         for (int ox = 0; ox < tw; ++ox) {
             const int a = sx[size_t(ox)], b = std::max(a + 1, sx[size_t(ox) + 1]);
             const uint64_t n = uint64_t(b - a) * uint64_t(sy1 - sy0);
-            const uint64_t *sum = &sums[size_t(ox) * 3];
-            const uint32_t blue = uint32_t((sum[0] + n / 2) / n), green = uint32_t((sum[1] + n / 2) / n),
-                           red = uint32_t((sum[2] + n / 2) / n);
+            const uint32_t *sum = &sums[size_t(ox) * 3];
+            const uint32_t blue = (sum[0] + n / 2) / n, green = (sum[1] + n / 2) / n,
+                           red = (sum[2] + n / 2) / n;
             out[ox] = 0xFF000000u | (red << 16) | (green << 8) | blue;
         }
     }
     return tile;
+}
+
+void TViewImageCache::MakeTiles(const std::vector<quint64> &keys) {
+    if (keys.empty())
+        return;
+    std::vector<QImage> made(keys.size());
+    imaging::ParallelRows(0, int(keys.size()), [&](int i) {
+        const quint64 key = keys[size_t(i)];
+        made[size_t(i)] = RenderTile(int(key >> 32), int(key & 0xFFFFFFFFu));
+    });
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (made[i].isNull())
+            continue;
+        bytes_ += size_t(made[i].sizeInBytes());
+        tiles_.insert(keys[i], Tile{std::move(made[i]), ++clock_});
+    }
+}
+
+bool TViewImageCache::Prefetch(const imaging::Bitmap &bitmap, const QRect &target, const QRect &visible,
+                               qreal devicePixelRatio, int maxTiles) {
+    if (!bitmap.allocated() || target.isEmpty() || maxTiles <= 0)
+        return false;
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int W = std::max(1, int(std::lround(target.width() * ratio)));
+    const int H = std::max(1, int(std::lround(target.height() * ratio)));
+    Prepare(bitmap, W, H);
+    if (!source_.first)
+        return false;
+    // The visible tiles and one ring around them.
+    const QRect seen = visible.intersected(target);
+    if (seen.isEmpty())
+        return false;
+    const auto [dx0, dx1] =
+        DeviceSpan(seen.left() - target.left(), seen.right() + 1 - target.left(), ratio, W);
+    const auto [dy0, dy1] = DeviceSpan(seen.top() - target.top(), seen.bottom() + 1 - target.top(), ratio, H);
+    if (dx0 >= dx1 || dy0 >= dy1)
+        return false;
+    const int c0 = dx0 / kTileSize, c1 = (dx1 - 1) / kTileSize, r0 = dy0 / kTileSize,
+              r1 = (dy1 - 1) / kTileSize;
+    const int lastColumn = (W - 1) / kTileSize, lastRow = (H - 1) / kTileSize;
+    std::vector<std::pair<int, quint64>> missing; // distance outside the visible tiles, key
+    for (int row = std::max(0, r0 - 1); row <= std::min(lastRow, r1 + 1); ++row)
+        for (int column = std::max(0, c0 - 1); column <= std::min(lastColumn, c1 + 1); ++column) {
+            const quint64 key = TileKey(column, row);
+            if (tiles_.contains(key))
+                continue;
+            const int outside = (row < r0 || row > r1) + (column < c0 || column > c1);
+            missing.emplace_back(outside, key);
+        }
+    std::sort(missing.begin(), missing.end());
+    std::vector<quint64> now;
+    for (size_t i = 0; i < missing.size() && int(i) < maxTiles; ++i)
+        now.push_back(missing[i].second);
+    MakeTiles(now);
+    return missing.size() > now.size();
 }
 
 void TViewImageCache::Paint(QPainter &painter, const imaging::Bitmap &bitmap, const QRect &target,
@@ -152,19 +208,7 @@ void TViewImageCache::Paint(QPainter &painter, const imaging::Bitmap &bitmap, co
     for (quint64 key : needed)
         if (!tiles_.contains(key))
             missing.push_back(key);
-    if (!missing.empty()) {
-        std::vector<QImage> made(missing.size());
-        imaging::ParallelRows(0, int(missing.size()), [&](int i) {
-            const quint64 key = missing[size_t(i)];
-            made[size_t(i)] = RenderTile(int(key >> 32), int(key & 0xFFFFFFFFu));
-        });
-        for (size_t i = 0; i < missing.size(); ++i) {
-            if (made[i].isNull())
-                continue;
-            bytes_ += size_t(made[i].sizeInBytes());
-            tiles_.insert(missing[i], Tile{std::move(made[i]), 0});
-        }
-    }
+    MakeTiles(missing);
 
     const uint64_t paintStart = clock_;
     for (quint64 key : needed) {
@@ -240,6 +284,13 @@ TScrollView::TScrollView(QWidget *parent)
         bar->setCursor(Qt::ArrowCursor);
         bar->hide();
     }
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(0);
+    connect(idle_, &QTimer::timeout, this, [this] {
+        if (idleWork_ && idleWork_())
+            idle_->start();
+    });
     connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) { BarMoved(Qt::Horizontal, v); });
     connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) { BarMoved(Qt::Vertical, v); });
 }
@@ -333,6 +384,8 @@ void TScrollView::paintEvent(QPaintEvent *event) {
         for (const QRect &r : region)
             painter.fillRect(r, BackgroundColor());
     emit paint(painter, region);
+    if (idleWork_)
+        idle_->start();
 }
 
 void TScrollView::resizeEvent(QResizeEvent *) {

@@ -11,8 +11,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QScrollBar;
+class QTimer;
 
 namespace ovo {
 
@@ -32,6 +35,12 @@ public:
     // `region` lies. `devicePixelRatio`: device pixels per painter unit.
     void Paint(QPainter &painter, const imaging::Bitmap &bitmap, const QRect &target, const QRegion &region,
                qreal devicePixelRatio);
+    // Makes up to `maxTiles` of the missing tiles within one tile of the
+    // visible part of the picture, nearest first, for a paint to come (the
+    // same arguments as Paint, `visible` in painter coordinates). True while
+    // more are missing there.
+    bool Prefetch(const imaging::Bitmap &bitmap, const QRect &target, const QRect &visible,
+                  qreal devicePixelRatio, int maxTiles);
     // Forgets every tile (the picture's pixels changed).
     void Invalidate();
 
@@ -60,7 +69,8 @@ private:
     };
     void Prepare(const imaging::Bitmap &bitmap, int scaledWidth, int scaledHeight);
     QImage RenderTile(int column, int row) const;
-    void Trim();
+    // Makes the tiles of `keys` (on all cores) and keeps them.
+    void MakeTiles(const std::vector<quint64> &keys);
 
     Key key_;
     Source source_;
@@ -94,6 +104,10 @@ public:
     void SetEraseBackground(bool erase);
     bool EraseBackground() const { return erase_; }
     TViewImageCache &ImageCache() { return cache_; }
+    // Work done in small steps while nothing else waits, after each paint
+    // (making the picture tiles around the visible part); it returns true
+    // while there is more.
+    void SetIdleWork(std::function<bool()> work) { idleWork_ = std::move(work); }
 
     static QColor BackgroundColor() { return QColor(0x4C, 0x4C, 0x4C); }
 
@@ -133,6 +147,8 @@ private:
     bool erase_ = true;
     bool relayingOut_ = false;
     TViewImageCache cache_;
+    std::function<bool()> idleWork_;
+    QTimer *idle_;
 };
 
 // A ruler beside the view: one unit per image pixel, its zero mark at
