@@ -24,7 +24,7 @@ void SampleBilinear(const TFastBMP &src, float sx, float sy, uint8_t *out);
 // Rows shifted sideways by a sine of period b, columns downwards by a sine of
 // period c, both of amplitude a (pixels). b or c = 0 copies src.
 void Wave(const TFastBMP &src, TFastBMP &dst, float a, float b, float c);
-// Turns src by angle degrees (counter-clockwise on screen) about (cx, cy).
+// Turns src by angle degrees (clockwise on screen) about (cx, cy).
 void SmoothRotate(const TFastBMP &src, TFastBMP &dst, float cx, float cy, float angle);
 // 2 x centre minus the mean of the eight samples d pixels away. d = 0: no change.
 void Sharpen(TFastBMP &bmp, int d);

@@ -304,3 +304,13 @@ TEST(RasterEffects, ExtremeArgumentsStayInsideTheRaster) {
     Twist(empty, emptyOut, 5);
     EXPECT_TRUE(emptyOut.Empty());
 }
+
+TEST(RasterEffects, SmoothRotateTurnsClockwise) {
+    // A quarter turn about the centre of a 9 x 9 raster: what was above the
+    // centre ends up to its right.
+    const TFastBMP in = Raster(9, 9);
+    TFastBMP out;
+    SmoothRotate(in, out, 4, 4, 90);
+    EXPECT_EQ(Px(out, 6, 4), Px(in, 4, 2));
+    EXPECT_EQ(Px(out, 4, 6), Px(in, 6, 4));
+}
