@@ -376,12 +376,16 @@ void TMainForm::DrawSelectionOverlay(QPainter &canvas) {
         const int left = r.left + (w - metrics.horizontalAdvance(text)) / 2;
         const int top = r.top + (h - metrics.height()) / 2;
         canvas.drawText(QPoint(left, top + metrics.ascent()), text);
-        // The eight handles, inverted.
-        canvas.setCompositionMode(QPainter::RasterOp_NotDestination);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(Qt::black);
-        for (int i = 1; i <= 8; ++i)
-            canvas.drawRect(ToQRect(ovo::HandleRect(r, i)));
+        // The eight handles: the margin's colour in an inverted outline.
+        for (int i = 1; i <= 8; ++i) {
+            const QRect handle = ToQRect(ovo::HandleRect(r, i));
+            canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            canvas.fillRect(handle.adjusted(1, 1, -1, -1), ovo::TScrollView::BackgroundColor());
+            canvas.setCompositionMode(QPainter::RasterOp_NotDestination);
+            canvas.setPen(QPen(Qt::black, 0));
+            canvas.setBrush(Qt::NoBrush);
+            canvas.drawRect(handle.adjusted(0, 0, -1, -1));
+        }
         canvas.restore();
     } catch (...) {
     }

@@ -337,6 +337,17 @@ private slots:
         QVERIFY(std::abs(c.red() - 20) <= 1 && std::abs(c.green() - 20) <= 1);
     }
 
+    void keypadZooms() {
+        Load(Gradient(400, 300));
+        form_->activateWindow();
+        View()->setFocus();
+        QTest::keyClick(View(), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(form_->ZoomPercent, 110);
+        QTest::keyClick(View(), Qt::Key_Minus, Qt::KeypadModifier);
+        QTest::keyClick(View(), Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(form_->ZoomPercent, 90);
+    }
+
     void wheelZoomsOnTheWorkspacePageOnly() {
         Load(Gradient(400, 300));
         Wheel(View(), -120); // towards the user: in
@@ -499,8 +510,11 @@ private slots:
         Load(Gradient(400, 300));
         ShapeItem(*form_, 0)->trigger();
         Drag(View(), QPoint(250, 170), QPoint(350, 270));
-        // The outline inverts the picture under it; the handles are inverted squares.
+        // The outline inverts the picture under it; the handles are dark
+        // squares in an inverted outline.
         QCOMPARE(Painted(250, 200), QColor(255 - 50, 255 - 50, 255 - 7));
+        QCOMPARE(Painted(250, 170), kMargin);
+        QCOMPARE(Painted(245, 170), QColor(255 - 45, 255 - 20, 255 - 7));
         QCOMPARE(Painted(300, 190), QColor(100, 40, 7)); // inside, above the hint: untouched
         // Zoomed out to 10 view pixels or less, the overlay hides.
         form_->SelectionRect = Rect{50, 20, 80, 50};
