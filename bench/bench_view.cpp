@@ -11,7 +11,7 @@
 // sight (24 pixels a frame, zig-zagging over the whole picture, so new tiles
 // are needed all along; between frames, as the view does while idle, the
 // tiles around the visible part are made ahead); worst_ms is the slowest
-// frame. ScrollFrameFull
+// frame, over_16ms how many frames took longer than 16 ms. ScrollFrameFull
 // repaints the whole view each frame from the cache; ZoomFirstPaint is the
 // first paint after a zoom change (every tile made anew).
 #include "app/uUndoHistory.h"
@@ -144,11 +144,13 @@ void BM_ScrollFrame(benchmark::State &state) {
     ViewSim view(int(state.range(0)));
     view.Paint(QRegion(view.screen.rect()));
     double worst = 0;
+    int slow = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         view.Sweep(24);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         worst = std::max(worst, took.count());
+        slow += took.count() > 16.0;
         // Between frames the view makes the tiles around what it shows.
         state.PauseTiming();
         view.Prefetch();
@@ -156,6 +158,7 @@ void BM_ScrollFrame(benchmark::State &state) {
     }
     state.counters["tiles"] = view.cache.TileCount();
     state.counters["worst_ms"] = worst;
+    state.counters["over_16ms"] = slow;
 }
 BENCHMARK(BM_ScrollFrame)->Arg(33)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
