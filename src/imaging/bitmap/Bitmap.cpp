@@ -7,6 +7,10 @@
 #include <limits>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace imaging {
 
 namespace {
@@ -17,6 +21,19 @@ bool ValidDepth(int bits) {
 
 // Pictures above this many bytes are refused rather than attempted.
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 34; // 16 GiB
+
+// Asks for huge pages under a large buffer before it is first touched: a
+// 24-megapixel picture then costs dozens of page faults instead of tens of
+// thousands (several times faster to allocate).
+void AdviseHugePages([[maybe_unused]] const uint8_t *data, [[maybe_unused]] size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 } // namespace
 
@@ -62,7 +79,12 @@ int CreateBitmap(Bitmap &bitmap, int width, int height, int bitsPerPixel, int vi
         return ERR_NO_MEMORY;
     Bitmap result;
     try {
-        result.data.assign(size_t(stride) * size_t(height), 0);
+        const size_t bytes = size_t(stride) * size_t(height);
+        if (bytes >= (size_t(8) << 20)) {
+            result.data.reserve(bytes);
+            AdviseHugePages(result.data.data(), bytes);
+        }
+        result.data.resize(bytes);
     } catch (const std::bad_alloc &) {
         return ERR_NO_MEMORY;
     }

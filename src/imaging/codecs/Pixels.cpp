@@ -5,10 +5,6 @@
 #include <cstring>
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace imaging::codec {
 
 int CheckDimensions(int64_t width, int64_t height) {
@@ -19,48 +15,12 @@ int CheckDimensions(int64_t width, int64_t height) {
     return SUCCESS;
 }
 
-namespace {
-// Asks for huge pages under a large buffer before it is first touched: a
-// 24-megapixel picture then costs dozens of page faults instead of tens of
-// thousands (several times faster to allocate).
-void AdviseHugePages([[maybe_unused]] const uint8_t *data, [[maybe_unused]] size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-} // namespace
-
 int NewBitmap(Bitmap &bitmap, int64_t width, int64_t height, int bitsPerPixel,
               const std::vector<RgbQuad> *palette) {
     const int rc = CheckDimensions(width, height);
     if (rc != SUCCESS)
         return rc;
-    const size_t bytes = size_t(BytesPerLine(int(width), bitsPerPixel)) * size_t(height);
-    if (bytes < (size_t(8) << 20))
-        return CreateBitmap(bitmap, int(width), int(height), bitsPerPixel, TOP_LEFT, palette);
-    // Large: the same record as CreateBitmap makes, its pixels placed first.
-    Bitmap result;
-    int created = CreateBitmap(result, 1, 1, bitsPerPixel, TOP_LEFT, palette);
-    if (created != SUCCESS)
-        return created;
-    try {
-        std::vector<uint8_t> data;
-        data.reserve(bytes);
-        AdviseHugePages(data.data(), bytes);
-        data.resize(bytes);
-        result.data = std::move(data);
-    } catch (const std::bad_alloc &) {
-        return ERR_NO_MEMORY;
-    }
-    result.width = int(width);
-    result.height = int(height);
-    result.bytesPerLine = BytesPerLine(int(width), bitsPerPixel);
-    bitmap = std::move(result);
-    return SUCCESS;
+    return CreateBitmap(bitmap, int(width), int(height), bitsPerPixel, TOP_LEFT, palette);
 }
 
 void RowToBgr(const Bitmap &bitmap, int y, uint8_t *out) {
