@@ -3,6 +3,8 @@
 # corpus. Exit status 1 when a target finds a crash, a leak or a hang; the
 # input that did it is kept in <build>/fuzz-artifacts/.
 #   fuzz/run-fuzzers.sh [seconds per target, default 10] [build folder]
+# With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed, so the
+# run is the same every time (CI uses this).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_EACH=${1:-10}
@@ -24,7 +26,8 @@ for t in "${TARGETS[@]}"; do
     corpus="$BUILD/fuzz-corpus/$t"
     mkdir -p "$corpus" "$SEEDS/$t"
     echo "fuzz_$t: ${SECONDS_EACH}s"
-    if ! "$BUILD/bin/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=3072 \
+    if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS" -seed=1); else limit=(-max_total_time="$SECONDS_EACH"); fi
+    if ! "$BUILD/bin/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=3072 \
         -malloc_limit_mb=2560 -artifact_prefix="$ARTIFACTS/$t-" -print_final_stats=0 \
         "$corpus" "$SEEDS/$t" >"$BUILD/fuzz-$t.log" 2>&1; then
         failed+=("$t")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs the whole test
-# suite: the format check, all tests, then the library tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite: the format check, all tests, a short deterministic fuzzing of our own
+# decoders, then the library tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
@@ -16,6 +17,9 @@ echo "== build"
 ovo_build
 echo "== tests"
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+
+echo "== decoder fuzzing (a fixed number of inputs per target, from a fixed seed)"
+FUZZ_RUNS="${OVO_FUZZ_RUNS:-2000}" bash "$ROOT/fuzz/run-fuzzers.sh" 0 "${BUILD}-fuzz"
 
 echo "== library tests with sanitizers"
 SAN="${BUILD}-asan"
