@@ -3,6 +3,7 @@
 //   build/bin/bench_effects --benchmark_filter=Gaussian
 //
 // Each iteration works on a fresh copy of the picture; the copy is not timed.
+#include "BenchPhoto.h"
 #include "imaging/bitmap/Bitmap.h"
 #include "imaging/bitmap/Parallel.h"
 #include "imaging/effects/Effects.h"
@@ -17,27 +18,8 @@ using namespace imaging;
 
 namespace {
 
-// Smooth gradients, soft blobs and fine texture: what a photo offers a filter.
 const Bitmap &Photo() {
-    static const Bitmap picture = [] {
-        const int w = 6000, h = 4000;
-        Bitmap b;
-        CreateBitmap(b, w, h, 24);
-        ParallelRows(0, h, [&](int y) {
-            uint8_t *p = b.row(y);
-            for (int x = 0; x < w; ++x, p += 3) {
-                const double u = double(x) / w, v = double(y) / h;
-                const double blob = std::exp(-((u - 0.4) * (u - 0.4) + (v - 0.45) * (v - 0.45)) * 18);
-                const int t = int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 28) - 8;
-                const double wave = 20 * std::sin(u * 60) * std::sin(v * 45);
-                p[2] = uint8_t(std::clamp(int(60 + 150 * u + 90 * blob + wave) + t, 0, 255));
-                p[1] = uint8_t(std::clamp(int(70 + 110 * v + 70 * blob - wave) + t, 0, 255));
-                p[0] = uint8_t(std::clamp(int(190 - 140 * u + 20 * blob) + t, 0, 255));
-            }
-        });
-        return b;
-    }();
-    return picture;
+    return BenchPhoto();
 }
 
 void Run(benchmark::State &state, const std::function<int(Bitmap &)> &op) {

@@ -4,6 +4,7 @@
 //   build/bin/bench_filters --benchmark_filter=Twist
 //
 // Each iteration works on a fresh copy of the picture; the copy is not timed.
+#include "BenchPhoto.h"
 #include "filters/core/uFastBMP.h"
 #include "filters/core/uPixelEffects.h"
 #include "filters/core/uRasterEffects.h"
@@ -23,24 +24,7 @@ using namespace filters;
 namespace {
 
 const Bitmap &Photo() {
-    static const Bitmap picture = [] {
-        const int w = 4000, h = 3000;
-        Bitmap b;
-        CreateBitmap(b, w, h, 24);
-        ParallelRows(0, h, [&](int y) {
-            uint8_t *p = b.row(y);
-            for (int x = 0; x < w; ++x, p += 3) {
-                const double u = double(x) / w, v = double(y) / h;
-                const double blob = std::exp(-((u - 0.4) * (u - 0.4) + (v - 0.45) * (v - 0.45)) * 18);
-                const int t = int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 28) - 8;
-                p[2] = uint8_t(std::clamp(int(60 + 150 * u + 90 * blob) + t, 0, 255));
-                p[1] = uint8_t(std::clamp(int(70 + 110 * v + 70 * blob) + t, 0, 255));
-                p[0] = uint8_t(std::clamp(int(190 - 140 * u + 20 * blob) + t, 0, 255));
-            }
-        });
-        return b;
-    }();
-    return picture;
+    return BenchPhoto(4000, 3000);
 }
 
 const TFastBMP &Raster() {

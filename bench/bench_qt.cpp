@@ -6,6 +6,7 @@
 // baseline the row copies of ToQImage are measured against. PaintFit shrinks
 // the whole picture into a 1500 x 1000 view (what the workspace does at
 // "fit"); PaintZoom shows a 750 x 500 part at 200 %.
+#include "BenchPhoto.h"
 #include "imaging/bitmap/Bitmap.h"
 #include "imaging/qt/QtBridge.h"
 
@@ -20,20 +21,7 @@ using namespace imaging;
 namespace {
 
 const Bitmap &Photo() {
-    static const Bitmap photo = [] {
-        Bitmap b;
-        CreateBitmap(b, 6000, 4000, 24);
-        uint32_t s = 12345;
-        for (int y = 0; y < b.height; ++y) {
-            uint8_t *row = b.row(y);
-            for (int x = 0; x < b.width * 3; ++x) {
-                s = s * 1664525u + 1013904223u;
-                row[x] = uint8_t((x / 3 + y) / 40 + (s >> 28));
-            }
-        }
-        return b;
-    }();
-    return photo;
+    return BenchPhoto();
 }
 
 void BM_ToQImage_PerPixel(benchmark::State &state) {

@@ -3,6 +3,7 @@
 //   build/bin/bench_transform --benchmark_filter=Resize
 //
 // The argument is the number of worker threads.
+#include "BenchPhoto.h"
 #include "imaging/bitmap/Bitmap.h"
 #include "imaging/bitmap/Parallel.h"
 #include "imaging/transform/Transform.h"
@@ -17,21 +18,7 @@ using namespace imaging;
 namespace {
 
 const Bitmap &Photo() {
-    static const Bitmap photo = [] {
-        Bitmap b;
-        CreateBitmap(b, 6000, 4000, 24);
-        uint32_t s = 12345;
-        for (int y = 0; y < b.height; ++y) {
-            uint8_t *row = b.row(y);
-            for (int x = 0; x < b.width * 3; ++x) {
-                s = s * 1664525u + 1013904223u;
-                // Smooth gradients with some grain, roughly like a photo.
-                row[x] = uint8_t((x / 3 + y) / 40 + (s >> 28));
-            }
-        }
-        return b;
-    }();
-    return photo;
+    return BenchPhoto();
 }
 
 void Run(benchmark::State &state, const std::function<int(Bitmap &)> &op) {

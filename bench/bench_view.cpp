@@ -14,6 +14,7 @@
 // frame, over_16ms how many frames took longer than 16 ms. ScrollFrameFull
 // repaints the whole view each frame from the cache; ZoomFirstPaint is the
 // first paint after a zoom change (every tile made anew).
+#include "BenchPhoto.h"
 #include "app/uUndoHistory.h"
 #include "app/uViewGeometry.h"
 #include "app/uWorkspaceView.h"
@@ -35,20 +36,7 @@ using namespace imaging;
 namespace {
 
 const Bitmap &Photo() {
-    static const Bitmap photo = [] {
-        Bitmap b;
-        CreateBitmap(b, 6000, 4000, 24);
-        uint32_t s = 12345;
-        for (int y = 0; y < b.height; ++y) {
-            uint8_t *row = b.row(y);
-            for (int x = 0; x < b.width * 3; ++x) {
-                s = s * 1664525u + 1013904223u;
-                row[x] = uint8_t((x / 3 + y) / 40 + (s >> 28));
-            }
-        }
-        return b;
-    }();
-    return photo;
+    return BenchPhoto();
 }
 
 QTemporaryDir &Scratch() {
