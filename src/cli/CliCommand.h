@@ -27,6 +27,14 @@ bool TakeFlag(Args &args, const std::string &name);
 // Strict integer parsing; false on anything but a whole number in range.
 bool ParseInt(const std::string &text, int &value);
 
+// Takes "--qfactor Q" out of args: the JPEG quality factor, 2 (best) ... 255
+// (smallest), 2 when absent. False when Q is not such a number.
+bool TakeQualityFactor(Args &args, int &qualityFactor);
+inline constexpr const char *kQualityFactorError = "--qfactor wants a number from 2 to 255";
+
+// The save format a file name's extension names (imaging::FILE_UNKNOWN when none).
+int FormatOfPath(const std::string &path);
+
 } // namespace cli
 
 #define OVO_CLI_CONCAT2(a, b) a##b

@@ -46,10 +46,8 @@ bool ListPictures(const fs::path &folder, std::vector<fs::path> &files, std::str
 // Takes the options every batch command shares.
 bool TakeBatchOptions(Args &args, imaging::BatchOptions &options, std::string &error) {
     std::string text;
-    if (cli::TakeOption(args, "--qfactor", text) &&
-        (!cli::ParseInt(text, options.qualityFactor) || options.qualityFactor < 2 ||
-         options.qualityFactor > 255)) {
-        error = "--qfactor wants a number from 2 to 255";
+    if (!cli::TakeQualityFactor(args, options.qualityFactor)) {
+        error = cli::kQualityFactorError;
         return false;
     }
     if (cli::TakeOption(args, "--threads", text) &&

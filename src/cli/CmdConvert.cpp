@@ -26,29 +26,21 @@ int TableDepth(int format, int d) {
     }
 }
 
-std::string Extension(const std::string &path) {
-    const size_t slash = path.find_last_of("/\\"), dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return path.substr(dot + 1);
-}
-
 int RunConvert(const cli::Args &input) {
     cli::Args args = input;
-    std::string formatText, bitsText, qText;
+    std::string formatText, bitsText;
     const bool hasFormat = cli::TakeOption(args, "--format", formatText);
     const bool hasBits = cli::TakeOption(args, "--bits", bitsText);
-    const bool hasQ = cli::TakeOption(args, "--qfactor", qText);
+    int quality = 2;
+    if (!cli::TakeQualityFactor(args, quality))
+        return cli::Fail(cli::kQualityFactorError);
     if (args.size() != 2)
         return cli::Fail("usage: ovoimg convert IN OUT [--format N] [--bits N] [--qfactor Q]");
-    int format = imaging::FormatFromExtension(Extension(args[1]));
+    int format = cli::FormatOfPath(args[1]);
     if (hasFormat && !cli::ParseInt(formatText, format))
         return cli::Fail("--format wants a format number");
     if (format == imaging::FILE_UNKNOWN || imaging::SavedDepth(format, 24) == 0)
         return cli::Fail(args[1] + ": no save format for this name; give --format N");
-    int quality = 2;
-    if (hasQ && (!cli::ParseInt(qText, quality) || quality < 2 || quality > 255))
-        return cli::Fail("--qfactor wants a number from 2 to 255");
     int bits = 0;
     if (hasBits && (!cli::ParseInt(bitsText, bits) ||
                     (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)))

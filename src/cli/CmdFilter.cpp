@@ -117,13 +117,6 @@ const std::vector<Operation> &Operations() {
     return ops;
 }
 
-std::string Extension(const std::string &path) {
-    const size_t slash = path.find_last_of("/\\"), dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return path.substr(dot + 1);
-}
-
 // The selection shapes of the editor, inside rect (right and bottom exclusive).
 int SetShape(Bitmap &bitmap, const std::string &shape, const Rect &r) {
     const int w = r.width(), h = r.height();
@@ -158,12 +151,14 @@ int RunFilter(const cli::Args &input) {
         ListOperations();
         return 0;
     }
-    std::string name, shape, rectText, seedText, qText;
+    std::string name, shape, rectText, seedText;
     const bool hasOp = cli::TakeOption(args, "--op", name);
     const bool hasShape = cli::TakeOption(args, "--shape", shape);
     const bool hasRect = cli::TakeOption(args, "--rect", rectText);
     const bool hasSeed = cli::TakeOption(args, "--seed", seedText);
-    const bool hasQ = cli::TakeOption(args, "--qfactor", qText);
+    int quality = 2;
+    if (!cli::TakeQualityFactor(args, quality))
+        return cli::Fail(cli::kQualityFactorError);
     if (!hasOp || args.size() < 2)
         return cli::Fail(
             "usage: ovoimg filter IN OUT --op NAME [ARG ...] [--shape rect|roundrect|ellipse|"
@@ -191,9 +186,6 @@ int RunFilter(const cli::Args &input) {
     int seed = 0;
     if (hasSeed && (!cli::ParseInt(seedText, seed) || seed < 0))
         return cli::Fail("--seed wants a whole number from 0");
-    int quality = 2;
-    if (hasQ && (!cli::ParseInt(qText, quality) || quality < 2 || quality > 255))
-        return cli::Fail("--qfactor wants a number from 2 to 255");
     if (hasShape != hasRect)
         return cli::Fail("--shape and --rect go together");
     Rect rect;
@@ -210,7 +202,7 @@ int RunFilter(const cli::Args &input) {
         if (rect.isEmpty())
             return cli::Fail("--rect is empty");
     }
-    const int format = FormatFromExtension(Extension(args[1]));
+    const int format = cli::FormatOfPath(args[1]);
     if (format == FILE_UNKNOWN)
         return cli::Fail(args[1] + ": no save format for this file name");
 

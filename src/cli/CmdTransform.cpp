@@ -6,7 +6,6 @@
 #include "imaging/transform/Transform.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -23,7 +22,7 @@ int Load(const std::string &path, imaging::Bitmap &bitmap) {
 
 // Saves OUT in the format its extension names, at the bitmap's own depth.
 int Save(const std::string &path, const imaging::Bitmap &bitmap, int qualityFactor) {
-    const int format = imaging::FormatFromExtension(std::filesystem::path(path).extension().string());
+    const int format = cli::FormatOfPath(path);
     if (format == imaging::FILE_UNKNOWN)
         return cli::Fail("cannot tell the format from the name " + path);
     const int rc = imaging::SaveBitmap(path, bitmap, format, bitmap.bitsPerPixel, qualityFactor, 0);
@@ -41,20 +40,11 @@ bool ParseColor(const std::string &text, imaging::Color &color) {
     return true;
 }
 
-// Takes "--qfactor Q" (2 best ... 255 smallest) out of args; 2 when absent.
-bool TakeQualityFactor(Args &args, int &qualityFactor) {
-    std::string text;
-    qualityFactor = 2;
-    if (!cli::TakeOption(args, "--qfactor", text))
-        return true;
-    return cli::ParseInt(text, qualityFactor) && qualityFactor >= 2 && qualityFactor <= 255;
-}
-
 int Resize(const Args &given) {
     Args args = given;
     int qualityFactor = 2;
-    if (!TakeQualityFactor(args, qualityFactor))
-        return cli::Fail("--qfactor wants a number from 2 to 255");
+    if (!cli::TakeQualityFactor(args, qualityFactor))
+        return cli::Fail(cli::kQualityFactorError);
     std::string flagText = "4";
     cli::TakeOption(args, "--filter", flagText);
     int width = 0, height = 0, flag = 0;
@@ -75,8 +65,8 @@ int Resize(const Args &given) {
 int Rotate(const Args &given) {
     Args args = given;
     int qualityFactor = 2;
-    if (!TakeQualityFactor(args, qualityFactor))
-        return cli::Fail("--qfactor wants a number from 2 to 255");
+    if (!cli::TakeQualityFactor(args, qualityFactor))
+        return cli::Fail(cli::kQualityFactorError);
     std::string fillText = "000000";
     cli::TakeOption(args, "--fill", fillText);
     const bool keepSize = cli::TakeFlag(args, "--keep-size");
@@ -99,8 +89,8 @@ int Rotate(const Args &given) {
 int ColorRes(const Args &given) {
     Args args = given;
     int qualityFactor = 2;
-    if (!TakeQualityFactor(args, qualityFactor))
-        return cli::Fail("--qfactor wants a number from 2 to 255");
+    if (!cli::TakeQualityFactor(args, qualityFactor))
+        return cli::Fail(cli::kQualityFactorError);
     const bool dither = cli::TakeFlag(args, "--dither");
     const bool fixed = cli::TakeFlag(args, "--fixed");
     int bits = 0;

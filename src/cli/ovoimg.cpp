@@ -1,6 +1,8 @@
 // ovoimg: command-line access to the imaging engine of the editor.
 #include "cli/CliCommand.h"
 
+#include "imaging/codecs/Codecs.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +55,22 @@ bool ParseInt(const std::string &text, int &value) {
         ++begin;
     auto [ptr, ec] = std::from_chars(begin, end, value);
     return ec == std::errc() && ptr == end && begin != end;
+}
+
+bool TakeQualityFactor(Args &args, int &qualityFactor) {
+    std::string text;
+    qualityFactor = 2;
+    if (!TakeOption(args, "--qfactor", text))
+        return true;
+    return ParseInt(text, qualityFactor) && qualityFactor >= 2 && qualityFactor <= 255;
+}
+
+int FormatOfPath(const std::string &path) {
+    // Both separators count, so Windows-style names behave the same.
+    const size_t slash = path.find_last_of("/\\"), dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return imaging::FILE_UNKNOWN;
+    return imaging::FormatFromExtension(path.substr(dot + 1));
 }
 
 } // namespace cli
