@@ -167,6 +167,11 @@ void TMainForm::ConnectCommands() {
     popScreenCaptureOpen->setEnabled(true);
     // The workspace: view, undo, geometry, selection.
     ConnectWorkspaceCommands();
+    ConnectFilterCommands();
+    ConnectAdjustCommands();
+    ConnectEffectDialogCommands();
+    ConnectDesktopCommands();
+    ConnectBrowserCommands();
 }
 
 // ---------------------------------------------------------------- close

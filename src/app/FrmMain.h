@@ -8,11 +8,16 @@
 // ConnectCommands() and enables it.
 //
 // The sources are split by concern:
-//   FrmMain.cpp            start-up, close, hints, hover colours, pages, status bar, progress gauge
-//   FrmMain_Layout.cpp     the widgets: top bar, page bar, pages, side menu, right strip, hint and status
-//   bars FrmMain_Actions.cpp    every action and menu, AssignShortcuts FrmMain_File.cpp       New, Open,
-//   Save, Save As, the history submenu, NotifyCaller FrmMain_Workspace.cpp  the workspace view and the hooks
-//   the view and undo build on
+//   FrmMain.cpp                start-up, close, hints, hover colours, pages, status bar, gauge
+//   FrmMain_Layout.cpp         the widgets: top bar, page bar, pages, side menu, right strip, bars
+//   FrmMain_Actions.cpp        every action and menu, AssignShortcuts
+//   FrmMain_File.cpp           New, Open, Save, Save As, the history submenu, NotifyCaller
+//   FrmMain_Workspace.cpp      the workspace view, undo, geometry and selection
+//   FrmMain_Filters.cpp        the filter menu, its popups and the three filter dispatchers
+//   FrmMain_Adjust.cpp         colour adjustment dialogs, colour depth, compress
+//   FrmMain_EffectDialogs.cpp  soft-glow, pixel arithmetic, red-eye, shear, rain
+//   FrmMain_Desktop.cpp        clipboard, screen capture, wallpaper, EXIF viewer
+//   FrmMain_Browser.cpp        thumbnail browser and basket
 //
 // Every message box and file dialog goes through the UserPrompts given to the
 // constructor (the real dialogs when none is given).
@@ -244,6 +249,25 @@ public:
     imaging::Bitmap &CommandImage() override { return WorkImage; }
     void FinishCommand() override;
 
+    // Each concern below keeps its own routines and state in its block
+    // (plain member functions: the commands connect with lambdas or member
+    // pointers, so no slot is declared here).
+
+    // ---- Filters (FrmMain_Filters.cpp)
+    // ---- end Filters
+
+    // ---- Adjustments: colour dialogs, colour depth, compress (FrmMain_Adjust.cpp)
+    // ---- end Adjustments
+
+    // ---- Effect dialogs: soft-glow, pixel arithmetic, red-eye, shear, rain (FrmMain_EffectDialogs.cpp)
+    // ---- end Effect dialogs
+
+    // ---- Desktop: clipboard, screen capture, wallpaper, EXIF viewer (FrmMain_Desktop.cpp)
+    // ---- end Desktop
+
+    // ---- Browser: thumbnail browser and basket (FrmMain_Browser.cpp)
+    // ---- end Browser
+
 public slots:
     void actFileNewExecute();
     void actFileOpenExecute();
@@ -333,7 +357,12 @@ private:
     QWidget *CreateStatusBar();
     QWidget *CreateWorkspaceView(); // FrmMain_Workspace.cpp
     void ConnectCommands();
-    void ConnectWorkspaceCommands(); // FrmMain_Workspace.cpp
+    void ConnectWorkspaceCommands();    // FrmMain_Workspace.cpp
+    void ConnectFilterCommands();       // FrmMain_Filters.cpp: the filter menu, popups and dispatchers
+    void ConnectAdjustCommands();       // FrmMain_Adjust.cpp: colour dialogs, colour depth, compress
+    void ConnectEffectDialogCommands(); // FrmMain_EffectDialogs.cpp: soft-glow, pixel, red-eye, shear, rain
+    void ConnectDesktopCommands();      // FrmMain_Desktop.cpp: clipboard, capture, wallpaper, EXIF viewer
+    void ConnectBrowserCommands();      // FrmMain_Browser.cpp: thumbnail browser and basket
     // Sets the zoom, keeping the picture point at the view's centre in place.
     void SetZoom(int zoom);
     // The rulers' zero marks at the picture's top-left corner.

@@ -1,0 +1,4 @@
+// Clipboard, screen capture, wallpaper and the EXIF viewer.
+#include "app/FrmMain.h"
+
+void TMainForm::ConnectDesktopCommands() {}
