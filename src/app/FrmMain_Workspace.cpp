@@ -750,8 +750,3 @@ void TMainForm::actEditCutToImageExecute() {
 }
 
 // ---------------------------------------------------------------- the basket page
-
-void TMainForm::DockBasketWindow() {
-    // The basket window (TShopBasketForm) is docked into pnlDockShopBasket
-    // here once it exists.
-}
