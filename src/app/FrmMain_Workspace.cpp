@@ -748,5 +748,3 @@ void TMainForm::actEditCutToImageExecute() {
         RecordUndoSnapshot(WorkImage);
     });
 }
-
-// ---------------------------------------------------------------- the basket page
