@@ -254,18 +254,76 @@ public:
     // pointers, so no slot is declared here).
 
     // ---- Filters (FrmMain_Filters.cpp)
+    // The three handlers of the filter items (the item's tag).
+    void FilterSelectApplyFilterClick(int tag);  // 0-15
+    void FilterSelectApplyFilter1Click(int tag); // 16-24, 100-108
+    void FilterSelectMoreFiltersClick(int tag);  // 111-123
+    // The dispatchers: a quick or effect filter on the selection (or the whole
+    // picture) with its undo snapshot; the parametric filter dialog.
+    void ApplyQuickFilter(int tag);
+    void ApplyEffectFilter(int tag);
+    void OpenParametricFilter(int tag);
+    // A fresh seed for the random filters of each command.
+    uint32_t NextFilterSeed();
     // ---- end Filters
 
     // ---- Adjustments: colour dialogs, colour depth, compress (FrmMain_Adjust.cpp)
+    // The adjustment window in mode 1 (brightness, contrast, gamma) or 2 (hue,
+    // saturation); nothing for mode <= 0.
+    void OpenColourAdjust(int mode);
+    // A menu item of "조정" with its Tag.
+    void ControlColorChangeClick(int tag);
+    void actRGBChangeExecute();
+    void actRGBBalanceExecute();
+    void ControlColorCompressClick();
+    // One of the eight colour depth commands (index in menu order).
+    void ChangeColourDepth(int index);
+    // Places a dialog centred over the main window.
+    void CentreDialog(QWidget *dialog);
     // ---- end Adjustments
 
     // ---- Effect dialogs: soft-glow, pixel arithmetic, red-eye, shear, rain (FrmMain_EffectDialogs.cpp)
+    void actControlBBoshasyExecute();
+    void actControlPixelCombineExecute();
+    void actHighClassRedEyeExecute();
+    void actViewShearImageExecute();
+    void actHighClassMotionBlurExecute();
     // ---- end Effect dialogs
 
     // ---- Desktop: clipboard, screen capture, wallpaper, EXIF viewer (FrmMain_Desktop.cpp)
+    void actEditCopyExecute();
+    void actEditPasteExecute();
+    // Capture items: 0 the capture window, 1 the whole screen.
+    void ImgScreenCapturesClick(int tag);
+    void CaptureWithWindow();
+    void CaptureWholeScreen();
+    // Wallpaper items: 0 centre, 1 tile, 2 stretch, 999 remove; nothing
+    // without an image.
+    void ImageSetWallpaperStyleAndDelClick(int tag);
+    void actViewExifInfoExecute();
+    // Reads the screen pixels of a desktop rectangle for the captures (null:
+    // imaging::ScreenCaptureBitmap).
+    std::function<int(imaging::Bitmap &, const QRect &)> ScreenGrabber;
+    // The current thumbnail's file, which the EXIF viewer shows while the
+    // thumbnail page is active (set by the thumbnail browser).
+    std::function<QString()> CurrentThumbnailFile;
     // ---- end Desktop
 
     // ---- Browser: thumbnail browser and basket (FrmMain_Browser.cpp)
+    // The thumbnail page's contents and the docked basket (owned by their pages).
+    class TThumbnailBrowser *ThumbnailBrowser = nullptr;
+    class TShopBasketForm *ShopBasketForm = nullptr;
+    // The basket's photos (empty before the basket exists).
+    const QStringList &BasketFiles() const;
+    // "바구니에 담기": the working image or the selected thumbnails into the
+    // basket, then the basket page.
+    void actResultFuncSendBasketExecute();
+    // "편집하기" and a double click: the message when nothing is selected,
+    // else EditSelectedThumbnail.
+    void imgThumbSendEditClick();
+    // Opens the current thumbnail in the workspace (after the changed-image
+    // question) and shows the workspace page.
+    void EditSelectedThumbnail();
     // ---- end Browser
 
 public slots:
