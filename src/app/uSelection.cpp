@@ -7,39 +7,6 @@
 
 namespace ovo {
 
-std::vector<imaging::Point> ShapePolygon(int shape, const imaging::Rect &r) {
-    const int x0 = r.left, y0 = r.top, w = RectWidth(r), h = RectHeight(r);
-    if (shape == SHAPE_TRIANGLE)
-        return {{x0 + w / 2, y0}, {x0, y0 + h - 1}, {x0 + w - 1, y0 + h - 1}};
-    if (shape == SHAPE_DIAMOND)
-        return {{x0 + w / 2, y0}, {x0 + w - 1, y0 + h / 2}, {x0 + w / 2, y0 + h - 1}, {x0, y0 + h / 2}};
-    return {};
-}
-
-int SetShapeRegion(imaging::Bitmap &bitmap, int shape) {
-    const imaging::Rect r{0, 0, bitmap.width, bitmap.height};
-    const imaging::RgnXForm xform{imaging::TOP_LEFT,
-                                  bitmap.width,
-                                  std::max(1, bitmap.width),
-                                  bitmap.height,
-                                  std::max(1, bitmap.height),
-                                  0,
-                                  0};
-    switch (shape) {
-    case SHAPE_ROUNDRECT:
-        return imaging::SetBitmapRgnRoundRect(bitmap, &xform, r, bitmap.width / 6, bitmap.width / 6,
-                                              imaging::RGN_SET);
-    case SHAPE_ELLIPSE: return imaging::SetBitmapRgnEllipse(bitmap, &xform, r, imaging::RGN_SET);
-    case SHAPE_TRIANGLE:
-    case SHAPE_DIAMOND: {
-        const std::vector<imaging::Point> points = ShapePolygon(shape, r);
-        return imaging::SetBitmapRgnPolygon(bitmap, &xform, points.data(), int(points.size()),
-                                            imaging::FILL_ALTERNATE, imaging::RGN_SET);
-    }
-    default: return imaging::SetBitmapRgnRect(bitmap, &xform, r, imaging::RGN_SET);
-    }
-}
-
 int CropToShape(const imaging::Bitmap &source, const imaging::Rect &rect, int shape,
                 imaging::Color background, imaging::Bitmap &out) {
     imaging::Bitmap part;

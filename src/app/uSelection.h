@@ -11,6 +11,7 @@
 
 #include "app/uViewGeometry.h"
 #include "imaging/bitmap/Bitmap.h"
+#include "imaging/region/ShapeRegion.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,18 +27,11 @@ enum ShapeCode : int {
     SHAPE_NONE = 255,
 };
 
-// The polygon of a triangle or diamond in r (x0 = Left, y0 = Top,
-// w = |Right - Left|, h = |Bottom - Top|, divisions truncating):
-//   triangle (x0 + w/2, y0), (x0, y0 + h - 1), (x0 + w - 1, y0 + h - 1);
-//   diamond  (x0 + w/2, y0), (x0 + w - 1, y0 + h/2), (x0 + w/2, y0 + h - 1), (x0, y0 + h/2).
-// Empty for the other shapes.
-std::vector<imaging::Point> ShapePolygon(int shape, const imaging::Rect &r);
-
-// Gives the bitmap the region of `shape` over its whole area, replacing any
-// region it had: 1 rounded rectangle with corners width/6 x width/6 (both from
-// the width), 2 the inscribed ellipse, 3 and 4 the polygons above, any other
-// code the whole rectangle. The imaging library's result.
-int SetShapeRegion(imaging::Bitmap &bitmap, int shape);
+// The shapes' polygons and regions live in the imaging library
+// (imaging/region/ShapeRegion.h), so ovoimg cuts the same shapes; these are
+// the same functions under the selection's names.
+using imaging::SetShapeRegion;
+using imaging::ShapePolygon;
 
 // The crop: the part `rect` (image pixels, inside the picture) of `source`
 // into `out`. The rectangle keeps the picture's depth; the other shapes give

@@ -1,10 +1,22 @@
 // ovoimg filter IN OUT --op NAME [ARG ...] [--shape SHAPE --rect L,T,R,B] [--seed N] [--qfactor Q]:
 // runs one effect operation of the imaging library by its name, with its
 // arguments in the library's order, optionally inside a selection shape.
+//
+// ovoimg filter IN OUT --tag N [--s1 A --s2 B --s3 C] [--shape SHAPE --rect L,T,R,B] [--input TEXT]
+// [--seed N] [--qfactor Q]: applies an entry of the editor's filter catalogue
+// exactly as the editor's filter commands do (filters::ApplyFilterToImage):
+// the shape and rectangle are the selection, --input answers the line-frame
+// or tile input box (absent: cancelled), --s1 ... --s3 are the sliders of the
+// parametric filters (absent: where the dialog starts them). Tag 0, back to
+// the original, gives the input picture.
 #include "cli/CliCommand.h"
+#include "filters/core/FilterCatalogue.h"
+#include "filters/core/FilterDispatch.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/color/ColorRes.h"
 #include "imaging/effects/Effects.h"
 #include "imaging/region/Region.h"
+#include "imaging/region/ShapeRegion.h"
 
 #include <charconv>
 #include <cstdio>
@@ -117,27 +129,29 @@ const std::vector<Operation> &Operations() {
     return ops;
 }
 
+// The selection shape codes by name (SHAPE_NONE for an unknown name).
+int ShapeCode(const std::string &shape) {
+    static const char *const names[] = {"rect", "roundrect", "ellipse", "triangle", "diamond"};
+    for (int code = 0; code < 5; ++code)
+        if (shape == names[code])
+            return code;
+    return SHAPE_NONE;
+}
+
 // The selection shapes of the editor, inside rect (right and bottom exclusive).
 int SetShape(Bitmap &bitmap, const std::string &shape, const Rect &r) {
-    const int w = r.width(), h = r.height();
-    if (shape == "rect")
-        return SetBitmapRgnRect(bitmap, nullptr, r, RGN_SET);
-    if (shape == "roundrect")
-        return SetBitmapRgnRoundRect(bitmap, nullptr, r, w / 6, w / 6, RGN_SET);
-    if (shape == "ellipse")
-        return SetBitmapRgnEllipse(bitmap, nullptr, r, RGN_SET);
-    if (shape == "triangle") {
-        const Point p[3] = {{r.left + w / 2, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}};
-        return SetBitmapRgnPolygon(bitmap, nullptr, p, 3, FILL_ALTERNATE, RGN_SET);
+    const int w = r.width();
+    switch (ShapeCode(shape)) {
+    case SHAPE_RECTANGLE: return SetBitmapRgnRect(bitmap, nullptr, r, RGN_SET);
+    case SHAPE_ROUNDRECT: return SetBitmapRgnRoundRect(bitmap, nullptr, r, w / 6, w / 6, RGN_SET);
+    case SHAPE_ELLIPSE: return SetBitmapRgnEllipse(bitmap, nullptr, r, RGN_SET);
+    case SHAPE_TRIANGLE:
+    case SHAPE_DIAMOND: {
+        const std::vector<Point> p = ShapePolygon(ShapeCode(shape), r);
+        return SetBitmapRgnPolygon(bitmap, nullptr, p.data(), int(p.size()), FILL_ALTERNATE, RGN_SET);
     }
-    if (shape == "diamond") {
-        const Point p[4] = {{r.left + w / 2, r.top},
-                            {r.right - 1, r.top + h / 2},
-                            {r.left + w / 2, r.bottom - 1},
-                            {r.left, r.top + h / 2}};
-        return SetBitmapRgnPolygon(bitmap, nullptr, p, 4, FILL_ALTERNATE, RGN_SET);
+    default: return ERR_INV_PARAMETER;
     }
-    return ERR_INV_PARAMETER;
 }
 
 void ListOperations() {
@@ -145,24 +159,127 @@ void ListOperations() {
         std::printf("%s %s\n", op.name, op.arguments);
 }
 
+void ListTags() {
+    for (const filters::FilterEntry &e : filters::FilterCatalogue())
+        std::printf("--tag %d %s\n", e.tag, e.menuCaption);
+}
+
+constexpr const char *kUsage =
+    "usage: ovoimg filter IN OUT (--op NAME [ARG ...] | --tag N [--s1 A --s2 B --s3 C] [--input TEXT]) "
+    "[--shape rect|roundrect|ellipse|triangle|diamond --rect L,T,R,B] [--seed N] [--qfactor Q]; "
+    "--list shows the operations and tags";
+
+// "L,T,R,B" as a rectangle.
+bool ParseRect(const std::string &text, Rect &rect) {
+    int v[4];
+    size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+        const size_t comma = k < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos || !cli::ParseInt(text.substr(start, comma - start), v[k]))
+            return false;
+        start = comma + 1;
+    }
+    rect = Rect{v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+int Save(const std::string &path, const Bitmap &bitmap, int format, int quality) {
+    const int bits = format == FILE_JPEG ? 24 : bitmap.bitsPerPixel;
+    const int rc = SaveBitmap(path, bitmap, format, bits, quality, 0);
+    if (rc != SUCCESS)
+        return cli::Fail(path + ": " + ResultText(rc));
+    return 0;
+}
+
+// --tag: the editor's filter commands.
+int RunTag(cli::Args &args, const std::string &tagText, int shape, const Rect &rect, uint32_t seed,
+           int quality) {
+    int tag = -1;
+    const filters::FilterEntry *entry = cli::ParseInt(tagText, tag) ? filters::FindFilter(tag) : nullptr;
+    if (!entry)
+        return cli::Fail("--tag " + tagText + ": no such filter (ovoimg filter --list shows them)");
+    filters::FilterArgs filterArgs;
+    filterArgs.seed = seed;
+    std::string text;
+    if (cli::TakeOption(args, "--input", text)) {
+        if (!filters::FindFilterPrompt(tag))
+            return cli::Fail("--input answers the input box of tags 104 and 108 only");
+        filterArgs.input = text;
+    }
+    const filters::ParametricSetup *setup = filters::FindParametric(tag);
+    int *sliders[3] = {&filterArgs.s1, &filterArgs.s2, &filterArgs.s3};
+    for (int i = 0; i < 3; ++i) {
+        const std::string option = "--s" + std::to_string(i + 1);
+        const filters::SliderSetup *slider = setup ? &setup->sliders[i] : nullptr;
+        if (slider && slider->visible)
+            *sliders[i] = slider->start;
+        if (!cli::TakeOption(args, option, text))
+            continue;
+        if (!slider || !slider->visible)
+            return cli::Fail(option + ": tag " + tagText + " has no such slider");
+        int value = 0;
+        if (!cli::ParseInt(text, value) || value < slider->min || value > slider->max)
+            return cli::Fail(option + " of tag " + tagText + " wants a whole number from " +
+                             std::to_string(slider->min) + " to " + std::to_string(slider->max));
+        *sliders[i] = value;
+    }
+    if (args.size() != 2)
+        return cli::Fail(kUsage);
+    const int format = cli::FormatOfPath(args[1]);
+    if (format == FILE_UNKNOWN)
+        return cli::Fail(args[1] + ": no save format for this file name");
+
+    Bitmap image;
+    int rc = LoadBitmap(args[0], image);
+    if (rc != SUCCESS)
+        return cli::Fail(args[0] + ": " + ResultText(rc));
+    // The editor works on 24-bit pictures; the input is also the original.
+    if (image.bitsPerPixel != 24 && (rc = ColorResBitmap(image, image, 24, CRF_BYTEORDERBGR)) != SUCCESS)
+        return cli::Fail(args[0] + ": " + ResultText(rc));
+    const Bitmap original = image;
+    rc = filters::ApplyFilterToImage(image, &original, tag, rect, shape, filterArgs);
+    if (rc == filters::FILTER_NOTHING)
+        std::fprintf(stderr, "ovoimg: tag %d: nothing to apply, the picture is written unchanged\n", tag);
+    else if (rc != filters::FILTER_APPLIED)
+        return cli::Fail("tag " + tagText + ": " + ResultText(rc));
+    return Save(args[1], image, format, quality);
+}
+
 int RunFilter(const cli::Args &input) {
     cli::Args args = input;
     if (cli::TakeFlag(args, "--list")) {
         ListOperations();
+        ListTags();
         return 0;
     }
-    std::string name, shape, rectText, seedText;
+    std::string name, tagText, shape, rectText, seedText;
     const bool hasOp = cli::TakeOption(args, "--op", name);
+    const bool hasTag = cli::TakeOption(args, "--tag", tagText);
     const bool hasShape = cli::TakeOption(args, "--shape", shape);
     const bool hasRect = cli::TakeOption(args, "--rect", rectText);
     const bool hasSeed = cli::TakeOption(args, "--seed", seedText);
     int quality = 2;
     if (!cli::TakeQualityFactor(args, quality))
         return cli::Fail(cli::kQualityFactorError);
-    if (!hasOp || args.size() < 2)
-        return cli::Fail(
-            "usage: ovoimg filter IN OUT --op NAME [ARG ...] [--shape rect|roundrect|ellipse|"
-            "triangle|diamond --rect L,T,R,B] [--seed N] [--qfactor Q]; --list shows the operations");
+    if (hasOp == hasTag || args.size() < 2)
+        return cli::Fail(kUsage);
+    int seed = 0;
+    if (hasSeed && (!cli::ParseInt(seedText, seed) || seed < 0))
+        return cli::Fail("--seed wants a whole number from 0");
+    if (hasShape != hasRect)
+        return cli::Fail("--shape and --rect go together");
+    Rect rect;
+    if (hasRect) {
+        if (!ParseRect(rectText, rect))
+            return cli::Fail("--rect wants L,T,R,B");
+        if (rect.isEmpty())
+            return cli::Fail("--rect is empty");
+    }
+    if (hasShape && ShapeCode(shape) == SHAPE_NONE)
+        return cli::Fail("--shape " + shape + ": not a shape (rect, roundrect, ellipse, triangle, diamond)");
+    if (hasTag)
+        return RunTag(args, tagText, hasShape ? ShapeCode(shape) : SHAPE_NONE, rect, uint32_t(seed), quality);
+
     const Operation *op = nullptr;
     for (const Operation &o : Operations())
         if (name == o.name)
@@ -183,25 +300,6 @@ int RunFilter(const cli::Args &input) {
         numbers.push_back(n);
         reals.push_back(d);
     }
-    int seed = 0;
-    if (hasSeed && (!cli::ParseInt(seedText, seed) || seed < 0))
-        return cli::Fail("--seed wants a whole number from 0");
-    if (hasShape != hasRect)
-        return cli::Fail("--shape and --rect go together");
-    Rect rect;
-    if (hasRect) {
-        int v[4];
-        size_t start = 0;
-        for (int k = 0; k < 4; ++k) {
-            const size_t comma = k < 3 ? rectText.find(',', start) : rectText.size();
-            if (comma == std::string::npos || !cli::ParseInt(rectText.substr(start, comma - start), v[k]))
-                return cli::Fail("--rect wants L,T,R,B");
-            start = comma + 1;
-        }
-        rect = Rect{v[0], v[1], v[2], v[3]};
-        if (rect.isEmpty())
-            return cli::Fail("--rect is empty");
-    }
     const int format = cli::FormatOfPath(args[1]);
     if (format == FILE_UNKNOWN)
         return cli::Fail(args[1] + ": no save format for this file name");
@@ -217,16 +315,13 @@ int RunFilter(const cli::Args &input) {
     if (rc != SUCCESS)
         return cli::Fail(std::string(op->name) + ": " + ResultText(rc));
     FreeBitmapRgn(bitmap);
-    const int bits = format == FILE_JPEG ? 24 : bitmap.bitsPerPixel;
-    rc = SaveBitmap(args[1], bitmap, format, bits, quality, 0);
-    if (rc != SUCCESS)
-        return cli::Fail(args[1] + ": " + ResultText(rc));
-    return 0;
+    return Save(args[1], bitmap, format, quality);
 }
 
 } // namespace
 
-OVO_CLI_COMMAND("filter",
-                "IN OUT --op NAME [ARG ...] [--shape rect|roundrect|ellipse|triangle|diamond --rect L,T,R,B] "
-                "[--seed N] [--qfactor Q] | --list",
-                RunFilter);
+OVO_CLI_COMMAND(
+    "filter",
+    "IN OUT (--op NAME [ARG ...] | --tag N [--s1 A --s2 B --s3 C] [--input TEXT]) "
+    "[--shape rect|roundrect|ellipse|triangle|diamond --rect L,T,R,B] [--seed N] [--qfactor Q] | --list",
+    RunFilter);

@@ -188,6 +188,12 @@ std::span<const FilterEntry> FilterCatalogue() {
     return kEntries;
 }
 
+bool FilterSeparatorBefore(int tag) {
+    // 일반: before the own routines; 고급 필터들: before the library effects
+    // and between the groups of the parametric filters.
+    return tag == 100 || tag == 16 || tag == 111 || tag == 115 || tag == 119;
+}
+
 const FilterEntry *FindFilter(int tag) {
     for (const FilterEntry &e : kEntries)
         if (e.tag == tag)

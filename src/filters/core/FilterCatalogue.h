@@ -35,6 +35,8 @@ struct FilterEntry {
 
 // All entries in menu order (separators are not entries).
 std::span<const FilterEntry> FilterCatalogue();
+// Whether the menus draw a separator line just above the tag's item.
+bool FilterSeparatorBefore(int tag);
 // The entry of a tag, or nullptr.
 const FilterEntry *FindFilter(int tag);
 
