@@ -2,7 +2,7 @@
 
 #include "imaging/bitmap/Parallel.h"
 #include "imaging/bitmap/Status.h"
-#include "imaging/codecs/FileIO.h"
+#include "imaging/codecs/FileMap.h"
 #include "imaging/transform/Transform.h"
 
 #include <omp.h>
@@ -35,8 +35,8 @@ void ThumbnailSize(int width, int height, int maxSide, int &thumbWidth, int &thu
 int MakeThumbnail(const std::string &path, int maxSide, Bitmap &thumbnail, FileInfo *info) {
     if (maxSide < 1 || maxSide > 65536)
         return ERR_INV_PARAMETER;
-    std::vector<uint8_t> bytes;
-    int rc = codec::ReadWholeFile(path, bytes);
+    codec::FileBytes bytes;
+    int rc = bytes.open(path);
     if (rc != SUCCESS)
         return rc;
     FileInfo fi;
@@ -57,7 +57,7 @@ int MakeThumbnail(const std::string &path, int maxSide, Bitmap &thumbnail, FileI
                           nullptr, &options);
     if (rc != SUCCESS)
         return rc;
-    bytes = {};
+    bytes.close();
     int w = 0, h = 0;
     // The proportion of the file, not of the scaled decode (which rounds up).
     ThumbnailSize(fi.width, fi.height, maxSide, w, h);

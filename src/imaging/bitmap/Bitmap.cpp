@@ -1,5 +1,6 @@
 #include "imaging/bitmap/Bitmap.h"
 
+#include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/bitmap/Parallel.h"
 
 #include <algorithm>
@@ -35,7 +36,106 @@ void AdviseHugePages([[maybe_unused]] const uint8_t *data, [[maybe_unused]] size
 #endif
 }
 
+constexpr size_t kHugePageHintBytes = size_t(8) << 20;
+
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG) && !defined(_GLIBCXX_SANITIZE_VECTOR)
+// libstdc++ keeps a vector's end in _M_impl._M_finish (protected in the base).
+// Naming the member through a derived class gives a member pointer of the
+// base, and a C-style cast reaches the protected base of the vector: both are
+// defined behaviour; only the member's name is the library's own.
+using VectorBase = std::_Vector_base<uint8_t, std::allocator<uint8_t>>;
+struct VectorEnd : VectorBase {
+    static void Set(std::vector<uint8_t> &bytes, size_t size) {
+        auto &base = (VectorBase &)bytes;
+        (base.*(&VectorEnd::_M_impl))._M_finish = bytes.data() + size;
+    }
+};
+constexpr bool kCanSkipClearing = true;
+#else
+struct VectorEnd {
+    static void Set(std::vector<uint8_t> &, size_t) {}
+};
+constexpr bool kCanSkipClearing = false;
+#endif
+
+// The checks of CreateBitmap; the pixel bytes are cleared or left unset.
+int AllocateBitmap(Bitmap &bitmap, int width, int height, int bitsPerPixel, int viewPerspective,
+                   const std::vector<RgbQuad> *palette, bool clear) {
+    if (width <= 0 || height <= 0 || !ValidDepth(bitsPerPixel) ||
+        (viewPerspective != TOP_LEFT && viewPerspective != BOTTOM_LEFT))
+        return ERR_INV_PARAMETER;
+    if (width > std::numeric_limits<int>::max() / 32)
+        return ERR_NO_MEMORY;
+    const int stride = BytesPerLine(width, bitsPerPixel);
+    if (int64_t(stride) * height > kMaxBitmapBytes)
+        return ERR_NO_MEMORY;
+    Bitmap result;
+    const size_t bytes = size_t(stride) * size_t(height);
+    try {
+        if (clear) {
+            if (bytes >= kHugePageHintBytes) {
+                result.data.reserve(bytes);
+                AdviseHugePages(result.data.data(), bytes);
+            }
+            result.data.resize(bytes);
+        } else {
+            ResizeForOverwrite(result.data, bytes);
+        }
+    } catch (const std::bad_alloc &) {
+        return ERR_NO_MEMORY;
+    }
+    if (!clear) {
+        // The bytes after the last pixel of each row are nobody's to write.
+        const size_t used = (size_t(width) * size_t(bitsPerPixel) + 7) / 8;
+        if (used < size_t(stride))
+            for (int y = 0; y < height; ++y)
+                std::memset(result.data.data() + size_t(y) * size_t(stride) + used, 0, size_t(stride) - used);
+    }
+    result.width = width;
+    result.height = height;
+    result.bitsPerPixel = bitsPerPixel;
+    result.bytesPerLine = stride;
+    result.viewPerspective = viewPerspective;
+    if (bitsPerPixel <= 8) {
+        const size_t entries = size_t(1) << bitsPerPixel;
+        if (palette && !palette->empty()) {
+            result.palette = *palette;
+            result.palette.resize(entries);
+        } else {
+            result.palette.resize(entries);
+            for (size_t i = 0; i < entries; ++i) {
+                const auto v = uint8_t(i * 255 / (entries - 1));
+                result.palette[i] = RgbQuad{v, v, v, 0};
+            }
+        }
+    }
+    bitmap = std::move(result);
+    return SUCCESS;
+}
+
 } // namespace
+
+void ResizeForOverwrite(std::vector<uint8_t> &bytes, size_t size) {
+    if (!kCanSkipClearing || size <= bytes.size()) {
+        bytes.resize(size);
+        return;
+    }
+    if (size > bytes.capacity()) {
+        // A fresh buffer: nothing of the old one is kept beyond its size.
+        std::vector<uint8_t> fresh;
+        fresh.reserve(size);
+        if (size >= kHugePageHintBytes)
+            AdviseHugePages(fresh.data(), size);
+        fresh.insert(fresh.end(), bytes.begin(), bytes.end());
+        bytes.swap(fresh);
+    }
+    VectorEnd::Set(bytes, size);
+}
+
+int CreateBitmapForOverwrite(Bitmap &bitmap, int width, int height, int bitsPerPixel, int viewPerspective,
+                             const std::vector<RgbQuad> *palette) {
+    return AllocateBitmap(bitmap, width, height, bitsPerPixel, viewPerspective, palette, false);
+}
 
 const char *ResultText(int result) {
     switch (result) {
@@ -69,43 +169,12 @@ int InitBitmap(Bitmap &bitmap) {
 
 int CreateBitmap(Bitmap &bitmap, int width, int height, int bitsPerPixel, int viewPerspective,
                  const std::vector<RgbQuad> *palette, const uint8_t *data) {
-    if (width <= 0 || height <= 0 || !ValidDepth(bitsPerPixel) ||
-        (viewPerspective != TOP_LEFT && viewPerspective != BOTTOM_LEFT))
-        return ERR_INV_PARAMETER;
-    if (width > std::numeric_limits<int>::max() / 32)
-        return ERR_NO_MEMORY;
-    const int stride = BytesPerLine(width, bitsPerPixel);
-    if (int64_t(stride) * height > kMaxBitmapBytes)
-        return ERR_NO_MEMORY;
+    // Given pixels overwrite every byte: no need to clear them first.
     Bitmap result;
-    try {
-        const size_t bytes = size_t(stride) * size_t(height);
-        if (bytes >= (size_t(8) << 20)) {
-            result.data.reserve(bytes);
-            AdviseHugePages(result.data.data(), bytes);
-        }
-        result.data.resize(bytes);
-    } catch (const std::bad_alloc &) {
-        return ERR_NO_MEMORY;
-    }
-    result.width = width;
-    result.height = height;
-    result.bitsPerPixel = bitsPerPixel;
-    result.bytesPerLine = stride;
-    result.viewPerspective = viewPerspective;
-    if (bitsPerPixel <= 8) {
-        const size_t entries = size_t(1) << bitsPerPixel;
-        if (palette && !palette->empty()) {
-            result.palette = *palette;
-            result.palette.resize(entries);
-        } else {
-            result.palette.resize(entries);
-            for (size_t i = 0; i < entries; ++i) {
-                const auto v = uint8_t(i * 255 / (entries - 1));
-                result.palette[i] = RgbQuad{v, v, v, 0};
-            }
-        }
-    }
+    const int rc =
+        AllocateBitmap(result, width, height, bitsPerPixel, viewPerspective, palette, data == nullptr);
+    if (rc != SUCCESS)
+        return rc;
     if (data)
         std::memcpy(result.data.data(), data, result.data.size());
     bitmap = std::move(result);

@@ -4,6 +4,7 @@
 
 #include "imaging/codecs/CodecInternal.h"
 #include "imaging/codecs/FileIO.h"
+#include "imaging/codecs/FileMap.h"
 #include "imaging/color/ColorRes.h"
 
 #include <algorithm>
@@ -231,8 +232,8 @@ int LoadMemory(const uint8_t *data, size_t size, Bitmap &bitmap, int bitsPerPixe
 
 int LoadBitmap(const std::string &path, Bitmap &bitmap, int bitsPerPixel, int order, FileInfo *info,
                const LoadOptions *options) {
-    std::vector<uint8_t> bytes;
-    int rc = ReadWholeFile(path, bytes);
+    FileBytes bytes;
+    int rc = bytes.open(path);
     if (rc != SUCCESS)
         return rc;
     return LoadFromData(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)), bitmap,
@@ -286,8 +287,8 @@ int GetFileInfoMemory(const uint8_t *data, size_t size, FileInfo &info) {
 }
 
 int GetFileInfo(const std::string &path, FileInfo &info) {
-    std::vector<uint8_t> bytes;
-    int rc = ReadWholeFile(path, bytes);
+    FileBytes bytes;
+    int rc = bytes.open(path, FileBytes::HEADER);
     if (rc != SUCCESS)
         return rc;
     return InfoFromData(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)), info);
@@ -343,8 +344,8 @@ int LoadBitmapList(const std::string &path, BitmapList &list, int bitsPerPixel, 
     if (bitsPerPixel != 0 && bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 &&
         bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return ERR_INV_PARAMETER;
-    std::vector<uint8_t> bytes;
-    int rc = ReadWholeFile(path, bytes);
+    FileBytes bytes;
+    int rc = bytes.open(path);
     if (rc != SUCCESS)
         return rc;
     const Codec *codec = Sniff(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)));

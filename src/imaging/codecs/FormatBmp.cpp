@@ -1,5 +1,6 @@
 // Windows and OS/2 bitmaps: every depth, RLE4/RLE8, bit fields; written as
 // uncompressed BITMAPINFOHEADER files of 1, 4, 8, 16, 24 or 32 bits.
+#include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/codecs/CodecInternal.h"
 #include "imaging/codecs/Dib.h"
 
@@ -261,13 +262,24 @@ int DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *pixels, size_
     else if (h.bits == 16 && !is555)
         outBits = 24;
     Bitmap out;
-    rc = NewBitmap(out, w, height, outBits, palette.empty() ? nullptr : &palette);
+    // The uncompressed layouts write every pixel of every row (or fail, and
+    // the bitmap is dropped); run-length data may skip pixels, and 2-bit rows
+    // are widened nibble by nibble: those start from zeros.
+    const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    if (rle || h.bits == 2) {
+        rc = NewBitmap(out, w, height, outBits, palette.empty() ? nullptr : &palette);
+    } else {
+        rc = CheckDimensions(w, height);
+        if (rc == SUCCESS)
+            rc = CreateBitmapForOverwrite(out, w, int(height), outBits, TOP_LEFT,
+                                          palette.empty() ? nullptr : &palette);
+    }
     if (rc != SUCCESS)
         return rc;
     out.xResolution = DpiFromPpm(h.xPelsPerMeter);
     out.yResolution = DpiFromPpm(h.yPelsPerMeter);
     Reader r(pixels, pixelSize);
-    if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
+    if (rle) {
         rc = DecodeRle(h, r, out);
         if (rc != SUCCESS)
             return rc;

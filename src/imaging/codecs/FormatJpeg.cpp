@@ -2,6 +2,7 @@
 // as 8-bit grey), optionally at 1/2, 1/4 or 1/8 size; the EXIF orientation is
 // applied. Written as baseline JFIF, 24-bit colour or 8-bit grey, with the
 // comments set for saves (EXIF block with orientation 1, COM text).
+#include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/codecs/CodecInternal.h"
 #include "imaging/codecs/Metadata.h"
 
@@ -99,7 +100,11 @@ void ReadJpegBody(const uint8_t *data, size_t size, ReadState &st) {
     cinfo->dct_method = JDCT_ISLOW;
     jpeg_start_decompress(cinfo);
     const int w = int(cinfo->output_width), h = int(cinfo->output_height);
-    st.rc = NewBitmap(st.out, w, h, grey ? 8 : 24);
+    // Every row is written below or the decode fails and the bitmap is
+    // dropped (a file that ends early is an error, see EmitMessage).
+    st.rc = CheckDimensions(w, h);
+    if (st.rc == SUCCESS)
+        st.rc = CreateBitmapForOverwrite(st.out, w, h, grey ? 8 : 24);
     if (st.rc != SUCCESS) {
         jpeg_abort_decompress(cinfo);
         return;

@@ -1,9 +1,12 @@
 #include "imaging/bitmap/Bitmap.h"
+#include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/bitmap/BitmapList.h"
 #include "imaging/bitmap/Parallel.h"
 #include "imaging/bitmap/Status.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace imaging;
 
@@ -28,6 +31,47 @@ TEST(Bitmap, CreateRejectsBadArguments) {
     EXPECT_EQ(CreateBitmap(b, 5, 5, 24, 2), ERR_INV_PARAMETER);
     EXPECT_EQ(CreateBitmap(b, 1 << 30, 1 << 30, 24), ERR_NO_MEMORY);
     EXPECT_FALSE(b.allocated());
+}
+
+TEST(Bitmap, OverwriteAllocationClearsOnlyTheRowPadding) {
+    struct Case {
+        int width, bits;
+    };
+    for (const Case c : {Case{33, 1}, Case{3, 4}, Case{5, 8}, Case{3, 16}, Case{5, 24}, Case{7, 32}}) {
+        const std::vector<RgbQuad> pal = {MakeQuad(9, 8, 7)};
+        Bitmap cleared, open;
+        ASSERT_EQ(CreateBitmap(cleared, c.width, 9, c.bits, BOTTOM_LEFT, &pal), SUCCESS);
+        // Freed memory full of ones is what a new buffer of this size is likely to get.
+        for (int i = 0; i < 4; ++i) {
+            std::vector<uint8_t> dirty(cleared.data.size(), 0xFF);
+        }
+        ASSERT_EQ(CreateBitmapForOverwrite(open, c.width, 9, c.bits, BOTTOM_LEFT, &pal), SUCCESS);
+        EXPECT_EQ(open.bytesPerLine, cleared.bytesPerLine);
+        EXPECT_EQ(open.data.size(), cleared.data.size());
+        EXPECT_EQ(open.palette, cleared.palette);
+        EXPECT_EQ(open.viewPerspective, BOTTOM_LEFT);
+        const size_t used = (size_t(c.width) * size_t(c.bits) + 7) / 8;
+        for (int y = 0; y < open.height; ++y) {
+            for (size_t i = used; i < size_t(open.bytesPerLine); ++i)
+                ASSERT_EQ(open.storedRow(y)[i], 0) << c.width << "x" << c.bits << " row " << y;
+            std::memset(open.storedRow(y), 0, used);
+        }
+        EXPECT_EQ(open, cleared);
+    }
+    Bitmap b;
+    EXPECT_EQ(CreateBitmapForOverwrite(b, 0, 5, 24), ERR_INV_PARAMETER);
+    EXPECT_EQ(CreateBitmapForOverwrite(b, 5, 5, 12), ERR_INV_PARAMETER);
+    EXPECT_EQ(CreateBitmapForOverwrite(b, 1 << 30, 1 << 30, 24), ERR_NO_MEMORY);
+    EXPECT_FALSE(b.allocated());
+
+    // Growing keeps what was there; shrinking cuts.
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    ResizeForOverwrite(bytes, size_t(9) << 20);
+    ASSERT_EQ(bytes.size(), size_t(9) << 20);
+    EXPECT_EQ(bytes[2], 3);
+    bytes.back() = 7;
+    ResizeForOverwrite(bytes, 2);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2}));
 }
 
 TEST(Bitmap, PixelsAtEveryDepthRoundTrip) {

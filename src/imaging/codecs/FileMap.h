@@ -1,0 +1,52 @@
+// A whole file's bytes for the decoders, without copying them where the
+// system allows it.
+//
+// A regular file is mapped read-only: the decoder reads the system's cached
+// pages of the file directly, so loading a picture neither fills a buffer of
+// the file's size with zeros nor copies the file into it. Anything else (a
+// pipe, a device) and systems or files that cannot be mapped are read into
+// memory instead. The bytes stay valid until the FileBytes is destroyed or
+// opened again.
+//
+// A mapped file that another program shortens while we read it would take
+// pages away under the decoder; files we replace are written under a new name
+// and renamed (see WriteFileSafely), which leaves a mapping intact.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imaging::codec {
+
+class FileBytes {
+public:
+    // How the bytes will be read: all of them (the pages are brought in at
+    // once), or only here and there (a header).
+    enum Access { WHOLE, HEADER };
+
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+
+    // SUCCESS, ERR_FILE_NOT_FOUND (missing, a folder, no right to open),
+    // ERR_FILE_READ (a read error) or ERR_NO_MEMORY (too large to hold).
+    int open(const std::string &path, Access access = WHOLE);
+    // Drops the bytes (unmaps the file).
+    void close();
+
+    const uint8_t *data() const { return data_; }
+    size_t size() const { return size_; }
+    bool mapped() const { return mapping_ != nullptr; }
+
+private:
+    const uint8_t *data_ = nullptr;
+    size_t size_ = 0;
+    void *mapping_ = nullptr; // the mapped region (null: the bytes are in `buffer_`)
+    size_t mappedSize_ = 0;
+    std::vector<uint8_t> buffer_;
+};
+
+} // namespace imaging::codec
