@@ -203,11 +203,13 @@ int LoadJpeg(const uint8_t *p, size_t n, Bitmap &bitmap, const LoadOptions &opti
 
 // ---------------------------------------------------------------- encoder
 
-// A destination that grows a vector (no second copy of the file).
+// A destination that grows a vector (no second copy of the file). The space
+// ahead of the encoder is not cleared: it only ever holds what was written.
 struct VectorDest {
     jpeg_destination_mgr base;
     std::vector<uint8_t> *out;
     size_t start;
+    size_t expected; // a first guess of the size, generous: untouched space costs nothing
 };
 
 constexpr size_t kDestChunk = 1 << 16;
@@ -215,15 +217,15 @@ constexpr size_t kDestChunk = 1 << 16;
 void InitDest(j_compress_ptr cinfo) {
     auto *d = reinterpret_cast<VectorDest *>(cinfo->dest);
     d->start = d->out->size();
-    d->out->resize(d->start + kDestChunk);
+    ResizeForOverwrite(*d->out, d->start + std::max(kDestChunk, d->expected));
     d->base.next_output_byte = d->out->data() + d->start;
-    d->base.free_in_buffer = kDestChunk;
+    d->base.free_in_buffer = d->out->size() - d->start;
 }
 
 boolean EmptyDest(j_compress_ptr cinfo) {
     auto *d = reinterpret_cast<VectorDest *>(cinfo->dest);
     const size_t used = d->out->size();
-    d->out->resize(used + std::max(kDestChunk, used - d->start));
+    ResizeForOverwrite(*d->out, used + std::max(kDestChunk, used - d->start));
     d->base.next_output_byte = d->out->data() + used;
     d->base.free_in_buffer = d->out->size() - used;
     return TRUE;
@@ -316,6 +318,8 @@ int SaveJpeg(std::vector<uint8_t> &out, const Bitmap &bitmap, int qualityFactor,
     st.dest.base.empty_output_buffer = EmptyDest;
     st.dest.base.term_destination = TermDest;
     st.dest.out = &out;
+    // Half a byte per pixel and colour holds a photo up to quality 95 or so.
+    st.dest.expected = size_t(bitmap.width) * size_t(bitmap.height) * size_t(bitmap.bitsPerPixel / 8) / 2;
     st.cinfo.err = jpeg_std_error(&st.err.base);
     st.err.base.error_exit = ErrorExit;
     st.err.base.output_message = OutputMessage;
