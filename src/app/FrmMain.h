@@ -300,13 +300,12 @@ public:
     // Wallpaper items: 0 centre, 1 tile, 2 stretch, 999 remove; nothing
     // without an image.
     void ImageSetWallpaperStyleAndDelClick(int tag);
+    // The EXIF viewer on the current document's file, or on the current
+    // thumbnail's while the thumbnail page is shown.
     void actViewExifInfoExecute();
     // Reads the screen pixels of a desktop rectangle for the captures (null:
     // imaging::ScreenCaptureBitmap).
     std::function<int(imaging::Bitmap &, const QRect &)> ScreenGrabber;
-    // The current thumbnail's file, which the EXIF viewer shows while the
-    // thumbnail page is active (set by the thumbnail browser).
-    std::function<QString()> CurrentThumbnailFile;
     // ---- end Desktop
 
     // ---- Browser: thumbnail browser and basket (FrmMain_Browser.cpp)

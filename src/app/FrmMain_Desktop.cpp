@@ -2,6 +2,7 @@
 #include "app/FrmCapture.h"
 #include "app/FrmExif.h"
 #include "app/FrmMain.h"
+#include "app/uThumbnailBrowser.h"
 #include "imaging/qt/QtBridge.h"
 #include "platform/Wallpaper.h"
 
@@ -224,7 +225,7 @@ void TMainForm::actViewExifInfoExecute() {
     try {
         TEXIFForm form(this);
         const QString path =
-            ActivePage() == 1 && CurrentThumbnailFile ? CurrentThumbnailFile() : CurrentFileName;
+            ActivePage() == 1 && ThumbnailBrowser ? ThumbnailBrowser->CurrentFile() : CurrentFileName;
         form.ShowExif(path);
         const QPoint corner((width() - form.width()) / 2, (height() - form.height()) / 2);
         form.move(mapToGlobal(corner));

@@ -3,6 +3,7 @@
 // opens the viewer over the main window.
 #include "app/FrmExif.h"
 #include "app/FrmMain.h"
+#include "app/uThumbnailBrowser.h"
 #include "imaging/codecs/Codecs.h"
 
 #include <QAction>
@@ -218,6 +219,27 @@ private slots:
         QCOMPARE(model, QStringLiteral("Camera X100"));
         QCOMPARE(offset, QPoint((mainSize.width() - 407) / 2, (mainSize.height() - 436) / 2));
         QVERIFY(prompts.prompts.empty());
+
+        // On the thumbnail page the current thumbnail's photo is shown.
+        const QString folder = home_.filePath(QStringLiteral("thumbs"));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::copy(Fixture("camera.jpg"), folder + QStringLiteral("/shot.jpg")));
+        QVERIFY(main.ThumbnailBrowser);
+        main.SelectPage(1);
+        main.ThumbnailBrowser->FillFromFolder(folder);
+        QCOMPARE(main.ThumbnailBrowser->CurrentFile(), folder + QStringLiteral("/shot.jpg"));
+        modal = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *form = qobject_cast<TEXIFForm *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            modal = true;
+            fileName = ValueOf(*form, "FileName");
+            form->btnClose->click();
+        });
+        main.actViewExifInfo->trigger();
+        QVERIFY(modal);
+        QCOMPARE(fileName, QStringLiteral("shot.jpg"));
     }
 
     // The window's texts fit: the headers and the button are not clipped.
