@@ -59,11 +59,10 @@ bool IsBrowsableImage(const QFileInfo &file) {
 }
 
 ovo::TImageButton *BarButton(const QString &icon, const QString &caption, QWidget *parent) {
-    auto *button = new ovo::TImageButton(icon, icon.isEmpty() ? 0 : 18, parent);
+    auto *button = new ovo::TImageButton(icon, 18, parent);
     button->setCaption(caption);
     button->setFixedHeight(28);
-    const int textWidth = button->fontMetrics().horizontalAdvance(caption);
-    button->setMinimumWidth(textWidth + (icon.isEmpty() ? 14 : 36));
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 36);
     return button;
 }
 
@@ -95,7 +94,8 @@ TThumbnailBrowser::TThumbnailBrowser(QWidget *parent, const QString &cacheRoot) 
     comboRow->addWidget(PTShellCombo, 1);
     UpFolder = new QToolButton(left);
     UpFolder->setObjectName(QStringLiteral("UpFolder"));
-    UpFolder->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    UpFolder->setIcon(
+        QIcon(ovo::OvoIcon(QStringLiteral("folder-up"), 20, QColor(0x33, 0x3D, 0x4D), devicePixelRatioF())));
     UpFolder->setToolTip(S("상위 폴더로 이동"));
     UpFolder->setStatusTip(S("상위 폴더로 이동"));
     UpFolder->setAutoRaise(true);
@@ -266,13 +266,13 @@ QWidget *TThumbnailBrowser::CreateBottomBar() {
     note->setPalette(notePal);
     row->addWidget(note);
     row->addStretch(1);
-    imgThumbSelectAll = BarButton(QString(), S("전체선택"), bar);
+    imgThumbSelectAll = BarButton(QStringLiteral("select-all"), S("전체선택"), bar);
     imgThumbSelectAll->setObjectName(QStringLiteral("imgThumbSelectAll"));
-    imgThumbDeSelect = BarButton(QString(), S("전체해제"), bar);
+    imgThumbDeSelect = BarButton(QStringLiteral("select-none"), S("전체해제"), bar);
     imgThumbDeSelect->setObjectName(QStringLiteral("imgThumbDeSelect"));
-    imgThumbSendEdit = BarButton(QStringLiteral("image-resize"), S("편집하기"), bar);
+    imgThumbSendEdit = BarButton(QStringLiteral("edit"), S("편집하기"), bar);
     imgThumbSendEdit->setObjectName(QStringLiteral("imgThumbSendEdit"));
-    imgThumbSlideShow = BarButton(QStringLiteral("tab-thumbnails"), S("슬라이드쇼"), bar);
+    imgThumbSlideShow = BarButton(QStringLiteral("slideshow"), S("슬라이드쇼"), bar);
     imgThumbSlideShow->setObjectName(QStringLiteral("imgThumbSlideShow"));
     imgThumbSendPrint = BarButton(QStringLiteral("photo-order"), S("사진인화주문"), bar);
     imgThumbSendPrint->setObjectName(QStringLiteral("imgThumbSendPrint"));

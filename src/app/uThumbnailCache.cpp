@@ -52,19 +52,18 @@ bool TThumbnailCache::Load(const QString &path, TCachedThumbnail &out) const {
     const QFileInfo file(path);
     if (!file.isFile())
         return false;
+    // The keys are read from the decoded image: the reader's own text()
+    // splits keys at their first ':'. A thumbnail is small; decoding it is cheap.
     QImageReader reader(CacheFileFor(path), "png");
-    if (!reader.canRead())
-        return false;
-    // The text keys come with the header: a stale entry costs no decoding.
-    if (reader.text(kMTime) != MTimeOf(file) || reader.text(kUri) != FileUri(path))
-        return false;
-    bool okW = false, okH = false;
-    const int width = reader.text(kWidth).toInt(&okW);
-    const int height = reader.text(kHeight).toInt(&okH);
-    if (!okW || !okH || width <= 0 || height <= 0)
-        return false;
     QImage image;
     if (!reader.read(&image) || image.isNull())
+        return false;
+    if (image.text(kMTime) != MTimeOf(file) || image.text(kUri) != FileUri(path))
+        return false;
+    bool okW = false, okH = false;
+    const int width = image.text(kWidth).toInt(&okW);
+    const int height = image.text(kHeight).toInt(&okH);
+    if (!okW || !okH || width <= 0 || height <= 0)
         return false;
     out.image = std::move(image);
     out.width = width;
@@ -80,7 +79,10 @@ bool TThumbnailCache::Store(const QString &path, const TCachedThumbnail &thumbna
         return false;
     // The standard asks for folders and files private to the user.
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QImage image = thumbnail.image;
+    // In a format the PNG writer takes as it is (a conversion on its side
+    // would lose the text keys).
+    QImage image = thumbnail.image.convertToFormat(thumbnail.image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                     : QImage::Format_RGB888);
     image.setText(kUri, FileUri(path));
     image.setText(kMTime, MTimeOf(file));
     image.setText(kWidth, QString::number(thumbnail.width));

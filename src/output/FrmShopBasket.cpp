@@ -25,11 +25,11 @@ QString S(const char *text) {
 
 ovo::TImageButton *BarButton(const QString &name, const QString &icon, const QString &caption,
                              const QString &hint, QWidget *parent) {
-    auto *button = new ovo::TImageButton(icon, icon.isEmpty() ? 0 : 18, parent);
+    auto *button = new ovo::TImageButton(icon, 18, parent);
     button->setObjectName(name);
     button->setCaption(caption);
     button->setFixedHeight(29);
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + (icon.isEmpty() ? 14 : 36));
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 36);
     if (!hint.isEmpty()) {
         button->setToolTip(hint);
         button->setStatusTip(hint);
@@ -79,10 +79,11 @@ TShopBasketForm::TShopBasketForm(ovo::UserPrompts &prompts, QWidget *parent, con
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(4);
-    imgBasketDelete = BarButton(QStringLiteral("imgBasketDelete"), QString(), S("선택삭제"),
+    imgBasketDelete = BarButton(QStringLiteral("imgBasketDelete"), QStringLiteral("delete"), S("선택삭제"),
                                 S("선택 삭제 - 선택된 사진을 바구니에서 \"삭제\" 합니다."), bar);
-    imgBasketDeleteAll = BarButton(QStringLiteral("imgBasketDeleteAll"), QString(), S("전부삭제"),
-                                   S("전부 삭제 - 임시 보관된 사진 전체를 바구니에서 \"삭제\"합니다."), bar);
+    imgBasketDeleteAll =
+        BarButton(QStringLiteral("imgBasketDeleteAll"), QStringLiteral("select-none"), S("전부삭제"),
+                  S("전부 삭제 - 임시 보관된 사진 전체를 바구니에서 \"삭제\"합니다."), bar);
     imgBasketDataSave =
         BarButton(QStringLiteral("imgBasketDataSave"), QStringLiteral("file-save"), S("전부저장"),
                   S("전부 저장 - 임시 보관된 사진 전체를 한 꺼번에 \"저장\" 합니다."), bar);
@@ -91,10 +92,12 @@ TShopBasketForm::TShopBasketForm(ovo::UserPrompts &prompts, QWidget *parent, con
                   S("사진인화 주문 - 임시 보관된 사진을  즉시 온라인으로 \"인화주문\" 합니다."), bar);
     // The upload of the print order is not part of the program yet.
     imgBasketDataSend->setEnabled(false);
-    imgBasketAnimationGif =
-        BarButton(QStringLiteral("imgBasketAnimationGif"), QString(), S("애니메이션 Gif"), {}, bar);
-    btnMakeSlideGif = BarButton(QStringLiteral("btnMakeSlideGif"), QString(), S("애니메이션"), {}, bar);
-    suiButton1 = BarButton(QStringLiteral("suiButton1"), QString(), S("PDF 만들기"), {}, bar);
+    imgBasketAnimationGif = BarButton(QStringLiteral("imgBasketAnimationGif"), QStringLiteral("film"),
+                                      S("애니메이션 Gif"), {}, bar);
+    btnMakeSlideGif =
+        BarButton(QStringLiteral("btnMakeSlideGif"), QStringLiteral("slideshow"), S("애니메이션"), {}, bar);
+    suiButton1 =
+        BarButton(QStringLiteral("suiButton1"), QStringLiteral("document"), S("PDF 만들기"), {}, bar);
     const QColor green(0x1E, 0x8C, 0x3A);
     for (ovo::TImageButton *button : {imgBasketAnimationGif, btnMakeSlideGif})
         button->setColors(green, QColor(0x9C, 0xC8, 0xA6), QColor(0xE3, 0xF2, 0xE6),
