@@ -26,13 +26,18 @@ TBannerPanel::TBannerPanel(std::function<void()> onClick, QWidget *parent, const
     const QString file = path.isEmpty() ? BannerFile() : path;
     if (!QFileInfo(file).isFile())
         return;
+    // Only a file whose first frame decodes counts as a banner.
+    QImageReader reader(file);
+    const QImage first = reader.read();
+    if (first.isNull())
+        return;
+    frameSize_ = first.size();
     auto *movie = new QMovie(file, QByteArray(), this);
     if (!movie->isValid()) {
         delete movie;
         return;
     }
     movie_ = movie;
-    frameSize_ = QImageReader(file).size();
     movie_->setCacheMode(QMovie::CacheNone);
     picture_->setMovie(movie_);
     setCursor(Qt::PointingHandCursor);
