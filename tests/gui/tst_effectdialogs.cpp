@@ -357,6 +357,7 @@ private slots:
         FakeHost host;
         host.image = RedEyes();
         TRegionForm dialog(host, prompts_);
+        dialog.RegionTimer->stop(); // the outline's frames are stepped by hand below
         QCOMPARE(dialog.Strength(), 145);
         QCOMPARE(dialog.edtRedEyeValue->text(), QStringLiteral("145"));
         QVERIFY(dialog.edtRedEyeValue->isReadOnly());
