@@ -16,6 +16,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QString S(const char *text) {
@@ -195,11 +197,13 @@ QImage TRGBForm::Shrink(const imaging::Bitmap &picture, QSize size) {
 }
 
 TRGBForm::PreviewPtr TRGBForm::ComputePreview(const std::shared_ptr<const imaging::Bitmap> &original,
-                                              std::array<int, 3> offsets, QSize displaySize) {
+                                              std::array<int, 3> offsets, QSize displaySize,
+                                              std::shared_ptr<imaging::Bitmap> buffer) {
     auto preview = std::make_shared<Preview>();
     preview->offsets = offsets;
     try {
-        auto full = std::make_shared<imaging::Bitmap>();
+        std::shared_ptr<imaging::Bitmap> full =
+            buffer ? std::move(buffer) : std::make_shared<imaging::Bitmap>();
         if (filters::OffsetRGB(*original, *full, offsets[0], offsets[1], offsets[2]) != imaging::SUCCESS)
             return nullptr;
         preview->display = Shrink(*full, displaySize);
@@ -214,9 +218,8 @@ void TRGBForm::RGBGaugeBarChange() {
     const std::array<int, 3> offsets = Offsets();
     for (size_t i = 0; i < 3; ++i)
         upDowns[i]->SetPosition(offsets[i]);
-    worker_.Request([original = original_, offsets, size = originalDisplay_.size()] {
-        return ComputePreview(original, offsets, size);
-    });
+    worker_.Request([original = original_, offsets, size = originalDisplay_.size(),
+                     buffer = std::move(spare_)] { return ComputePreview(original, offsets, size, buffer); });
 }
 
 void TRGBForm::UpDownClick(int index) {
@@ -234,7 +237,11 @@ void TRGBForm::PreviewDone(const PreviewPtr &preview, bool latest) {
     // A result for older positions is still newer than the one shown; the
     // one that answers the newest request always comes last.
     (void)latest;
-    shown_ = preview;
+    PreviewPtr old = std::exchange(shown_, preview);
+    // The picture no longer shown becomes the next job's buffer when nobody
+    // else holds it.
+    if (old && old.use_count() == 1 && old->full && old->full != original_ && old->full.use_count() == 1)
+        spare_ = std::const_pointer_cast<imaging::Bitmap>(old->full);
     ImgModify->update();
 }
 

@@ -98,8 +98,10 @@ private:
     void BuildGreyBalance();
     std::array<int, 3> Offsets() const;
     // The computation of one preview, as the worker runs it.
+    // `buffer` (may be null) is a full-size picture no longer shown, written over.
     static PreviewPtr ComputePreview(const std::shared_ptr<const imaging::Bitmap> &original,
-                                     std::array<int, 3> offsets, QSize displaySize);
+                                     std::array<int, 3> offsets, QSize displaySize,
+                                     std::shared_ptr<imaging::Bitmap> buffer = nullptr);
     static QImage Shrink(const imaging::Bitmap &picture, QSize size);
     void PaintPicture(QPainter &painter, QWidget *box, const QImage &picture);
     void PreviewDone(const PreviewPtr &preview, bool latest);
@@ -107,7 +109,8 @@ private:
     int mode_;
     std::shared_ptr<const imaging::Bitmap> original_; // mode 0: the full-size picture
     QImage originalDisplay_;
-    PreviewPtr shown_; // what ImgModify shows
+    PreviewPtr shown_;                       // what ImgModify shows
+    std::shared_ptr<imaging::Bitmap> spare_; // the last picture shown, for the next job to reuse
     ovo::TLatestJob<PreviewPtr> worker_;
     imaging::Bitmap shrunk_, balanced_; // mode 1
 };

@@ -53,10 +53,19 @@ int OffsetRGB(const Bitmap &source, Bitmap &target, int red, int green, int blue
         for (int v = 0; v < 256; ++v)
             table[size_t(c)][size_t(v)] = OffsetChannel(uint8_t(v), offsets[c]);
 
+    // A target of the right shape is written over (no new allocation).
     Bitmap out;
-    const int rc = imaging::CreateBitmap(out, input->width, input->height, 24);
-    if (rc != imaging::SUCCESS)
-        return rc;
+    if (&target != input && target.allocated() && target.width == input->width &&
+        target.height == input->height && target.bitsPerPixel == 24 &&
+        target.viewPerspective == imaging::TOP_LEFT &&
+        target.bytesPerLine == imaging::BytesPerLine(input->width, 24)) {
+        out = std::move(target);
+        out.region = imaging::Region{};
+    } else {
+        const int rc = imaging::CreateBitmap(out, input->width, input->height, 24);
+        if (rc != imaging::SUCCESS)
+            return rc;
+    }
     out.xResolution = input->xResolution;
     out.yResolution = input->yResolution;
     const int width = input->width;

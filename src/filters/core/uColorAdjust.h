@@ -39,7 +39,9 @@ constexpr uint8_t OffsetChannel(uint8_t v, int d) {
 // target = source with every red byte moved by red, green by green, blue by
 // blue (offsets -255 ... 255, larger ones are clamped). target becomes a
 // 24-bit picture of the source's size, top row first, without a region;
-// source of another depth is read as 24 bits. target may not be source.
+// source of another depth is read as 24 bits. target may not be source. A
+// target that already has that shape is written over without a new
+// allocation (the previews reuse their buffers).
 // ERR_NO_BITMAP when source holds no pixels.
 int OffsetRGB(const imaging::Bitmap &source, imaging::Bitmap &target, int red, int green, int blue);
 
