@@ -82,6 +82,31 @@ Bitmap RedEyes() {
     return b;
 }
 
+// A photo-like picture: a sky gradient, a skin-coloured face with two red eyes.
+Bitmap Portrait(int width, int height) {
+    Bitmap b;
+    imaging::CreateBitmap(b, width, height, 24);
+    const double cx = width / 2.0, cy = height / 2.0, rx = width / 4.0, ry = height / 2.6;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Color c = imaging::MakeColor(uint8_t(90 + 80 * y / height), uint8_t(140 + 60 * y / height),
+                                         uint8_t(220 - 40 * x / width));
+            const double fx = (x - cx) / rx, fy = (y - cy) / ry;
+            if (fx * fx + fy * fy <= 1.0)
+                c = imaging::MakeColor(uint8_t(225 - 30 * fy), uint8_t(180 - 30 * fy),
+                                       uint8_t(150 - 20 * fy));
+            for (const double ex : {cx - rx / 2.5, cx + rx / 2.5}) {
+                const double dx = x - ex, dy = y - (cy - ry / 4);
+                if (dx * dx + dy * dy <= 14 * 14)
+                    c = imaging::MakeColor(200, 30, 40);
+                else if (dx * dx / (30.0 * 30.0) + dy * dy / (16.0 * 16.0) <= 1.0)
+                    c = 0xF0F0F0;
+            }
+            imaging::PutPixelColor(b, x, y, c);
+        }
+    return b;
+}
+
 void Mouse(QWidget *widget, QEvent::Type type, QPoint p, Qt::MouseButtons buttons = Qt::LeftButton) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(p), widget->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
@@ -554,6 +579,59 @@ private slots:
         QVERIFY(form.WorkImage.width > 40);
         QCOMPARE(form.UndoHistory.Files().size(), 1);
         form.Modified = false;
+    }
+
+    // With OVO_SCREENSHOT_DIR set: every dialog on a photo-like picture,
+    // saved there as PNG files for a look by eye.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("OVO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("OVO_SCREENSHOT_DIR is not set");
+        QDir().mkpath(folder);
+        const QString banner = ovo::TBannerPanel::BannerFile();
+        QDir().mkpath(QFileInfo(banner).path());
+        QFile::copy(QStringLiteral(OVO_FIXTURES_DIR "/banner_3frames.gif"), banner);
+        FakeHost host;
+        host.image = Portrait(900, 640);
+        const auto save = [&](QDialog &dialog, const char *name) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTest::qWait(200);
+            QVERIFY(dialog.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
+            dialog.reject();
+        };
+        {
+            TBBoshasyForm dialog(host);
+            dialog.GaugeValue->setValue(160);
+            save(dialog, "effects_softglow.png");
+        }
+        {
+            TPixelForm dialog(host, TPixelForm::Mode::PixelCombine);
+            dialog.lblPixelControlClick(1);
+            save(dialog, "effects_pixel.png");
+        }
+        {
+            TPixelForm dialog(host, TPixelForm::Mode::Rain);
+            save(dialog, "effects_rain.png");
+        }
+        {
+            TRegionForm dialog(host, prompts_);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            Drag(dialog.RegionPaintBox, {{300, 210}, {340, 240}, {380, 260}});
+            dialog.RedEyeScrollBox->ensureVisible(340, 240);
+            save(dialog, "effects_redeye.png");
+        }
+        {
+            TShearForm dialog(host, prompts_);
+            dialog.Gauge->setValue(1500);
+            save(dialog, "effects_shear.png");
+        }
+        QFile::remove(banner);
+        {
+            TBBoshasyForm dialog(host);
+            save(dialog, "effects_softglow_nobanner.png");
+        }
     }
 };
 
