@@ -5,6 +5,7 @@
 #include "imaging/codecs/FileIO.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #ifndef _WIN32
@@ -52,16 +53,56 @@ int ReadStream(int fd, std::vector<uint8_t> &out) {
 }
 #endif
 
+// The mappings the FileBytes objects hold. Releasing pages is only ever done
+// inside one of them, under the lock, so no other memory can be touched even
+// when a mapping is closed on another thread.
+struct Mapping {
+    const uint8_t *begin;
+    const uint8_t *end;
+};
+std::mutex g_mappingsMutex;
+std::vector<Mapping> g_mappings;
+
 } // namespace
+
+void ReleaseFileBytes([[maybe_unused]] const uint8_t *data, [[maybe_unused]] size_t size) {
+#ifndef _WIN32
+    if (!data || size == 0)
+        return;
+    std::lock_guard lock(g_mappingsMutex);
+    for (const Mapping &m : g_mappings) {
+        if (data < m.begin || data >= m.end || size > size_t(m.end - data))
+            continue;
+        // Whole pages inside the range only.
+        const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        return;
+    }
+#endif
+}
 
 FileBytes::~FileBytes() {
     close();
 }
 
+void FileBytes::forget() {
+    std::lock_guard lock(g_mappingsMutex);
+    for (size_t i = 0; i < g_mappings.size(); ++i)
+        if (g_mappings[i].begin == mapping_) {
+            g_mappings.erase(g_mappings.begin() + long(i));
+            break;
+        }
+}
+
 void FileBytes::close() {
 #ifndef _WIN32
-    if (mapping_)
+    if (mapping_) {
+        forget();
         ::munmap(mapping_, mappedSize_);
+    }
 #endif
     mapping_ = nullptr;
     mappedSize_ = 0;
@@ -111,6 +152,12 @@ int FileBytes::open(const std::string &path, [[maybe_unused]] Access access) {
             mappedSize_ = size;
             data_ = static_cast<const uint8_t *>(p);
             size_ = size;
+            try {
+                std::lock_guard lock(g_mappingsMutex);
+                g_mappings.push_back({data_, data_ + size});
+            } catch (const std::bad_alloc &) {
+                // Not registered: its pages simply stay until it is closed.
+            }
         } else {
             // Some file systems cannot map files: read it.
             try {

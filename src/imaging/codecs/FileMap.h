@@ -42,11 +42,20 @@ public:
     bool mapped() const { return mapping_ != nullptr; }
 
 private:
+    void forget();
     const uint8_t *data_ = nullptr;
     size_t size_ = 0;
     void *mapping_ = nullptr; // the mapped region (null: the bytes are in `buffer_`)
     size_t mappedSize_ = 0;
     std::vector<uint8_t> buffer_;
 };
+
+// Says that the decoder is done with the bytes [data, data + size): where
+// they are part of a file mapped by a FileBytes, the pages
+// leave the process's memory (they stay in the system's file cache and come
+// back if read again). Any other memory is left alone. A decoder that reads
+// its input front to back calls it behind itself, so a large file does not
+// sit in memory beside the picture decoded from it.
+void ReleaseFileBytes(const uint8_t *data, size_t size);
 
 } // namespace imaging::codec

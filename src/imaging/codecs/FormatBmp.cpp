@@ -3,6 +3,7 @@
 #include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/codecs/CodecInternal.h"
 #include "imaging/codecs/Dib.h"
+#include "imaging/codecs/FileMap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -291,6 +292,7 @@ int DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *pixels, size_
     if (pixelSize < stride * size_t(height - 1) + lastRow)
         return ERR_FILE_CORRUPT;
     bool anyAlpha = false;
+    size_t released = 0;
     RowProgress progress{int(height)};
     for (int64_t s = 0; s < height; ++s) {
         const uint8_t *src = pixels + size_t(s) * stride;
@@ -333,6 +335,11 @@ int DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *pixels, size_
         }
         if (!progress.step(int(s)))
             return ERR_USER_ABORT;
+        // The rows copied so far are not read again.
+        if ((s & 63) == 63) {
+            ReleaseFileBytes(pixels + released, size_t(s + 1) * stride - released);
+            released = size_t(s + 1) * stride;
+        }
     }
     // A 32-bit picture whose fourth bytes are all zero has no alpha: opaque.
     if (h.bits == 32 && (!anyAlpha || h.masks[3] == 0)) {

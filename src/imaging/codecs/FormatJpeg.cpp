@@ -4,6 +4,7 @@
 // comments set for saves (EXIF block with orientation 1, COM text).
 #include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/codecs/CodecInternal.h"
+#include "imaging/codecs/FileMap.h"
 #include "imaging/codecs/Metadata.h"
 
 #include <cstdio> // jpeglib.h needs FILE
@@ -61,12 +62,85 @@ int DensityToDpi(int unit, int density) {
     return 96;
 }
 
+// The file, handed to libjpeg a piece at a time; the pieces it has passed are
+// released (see ReleaseFileBytes), so a mapped file does not stay in memory
+// beside the picture.
+struct PieceSource {
+    jpeg_source_mgr base;
+    const uint8_t *data;
+    size_t size;
+    size_t next;     // offset of the first byte not handed out yet
+    size_t released; // bytes before this offset have been released
+};
+
+constexpr size_t kSourcePiece = size_t(256) << 10;
+const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+void HandOut(PieceSource *s, size_t from) {
+    s->base.next_input_byte = s->data + from;
+    s->base.bytes_in_buffer = std::min(kSourcePiece, s->size - from);
+    s->next = from + s->base.bytes_in_buffer;
+}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+    auto *s = reinterpret_cast<PieceSource *>(cinfo->src);
+    // Everything handed out so far has been read.
+    if (s->next > s->released) {
+        ReleaseFileBytes(s->data + s->released, s->next - s->released);
+        s->released = s->next;
+    }
+    if (s->next >= s->size) {
+        WARNMS(cinfo, JWRN_JPEG_EOF); // EmitMessage makes it an error
+        s->base.next_input_byte = kFakeEoi;
+        s->base.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    HandOut(s, s->next);
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count) {
+    auto *s = reinterpret_cast<PieceSource *>(cinfo->src);
+    if (count <= 0)
+        return;
+    if (size_t(count) <= s->base.bytes_in_buffer) {
+        s->base.next_input_byte += count;
+        s->base.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    const size_t at = s->next - s->base.bytes_in_buffer;
+    const size_t to = size_t(count) >= s->size - at ? s->size : at + size_t(count);
+    s->base.bytes_in_buffer = 0;
+    s->next = to;
+    if (to < s->size)
+        HandOut(s, to);
+}
+
+void UsePieceSource(j_decompress_ptr cinfo, PieceSource &s, const uint8_t *data, size_t size) {
+    s.base.init_source = InitSource;
+    s.base.fill_input_buffer = FillInput;
+    s.base.skip_input_data = SkipInput;
+    s.base.resync_to_restart = jpeg_resync_to_restart;
+    s.base.term_source = TermSource;
+    s.base.next_input_byte = nullptr;
+    s.base.bytes_in_buffer = 0;
+    s.data = data;
+    s.size = size;
+    s.next = 0;
+    s.released = 0;
+    cinfo->src = &s.base;
+}
+
 // Everything the decoder keeps lives here, outside the frames a libjpeg error
 // jumps over.
 struct ReadState {
     JpegError err;
     jpeg_progress_mgr limit;
     jpeg_decompress_struct cinfo;
+    PieceSource source;
     Bitmap out;
     std::vector<uint8_t> cmyk;
     FileInfo *fi = nullptr;
@@ -76,7 +150,7 @@ struct ReadState {
 
 void ReadJpegBody(const uint8_t *data, size_t size, ReadState &st) {
     j_decompress_ptr cinfo = &st.cinfo;
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    UsePieceSource(cinfo, st.source, data, size);
     jpeg_read_header(cinfo, TRUE);
     st.rc = CheckDimensions(cinfo->image_width, cinfo->image_height);
     if (st.rc != SUCCESS)

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <thread>
 
 using namespace imaging;
@@ -74,6 +76,46 @@ TEST(FileInput, PathsPipesAndMemoryGiveTheSamePicture) {
         ASSERT_EQ(rc, SUCCESS) << c.name;
         EXPECT_EQ(fromPipe, fromMemory) << c.name;
     }
+}
+
+// Large files are read in pieces and the pieces behind the decoder are let
+// go; markers it skips may cross the pieces.
+TEST(FileInput, LargeFilesDecodeThroughTheirMapping) {
+    Bitmap noisy;
+    ASSERT_EQ(CreateBitmap(noisy, 1500, 300, 24), SUCCESS);
+    uint32_t seed = 1;
+    for (uint8_t &v : noisy.data)
+        v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (const int format : {FILE_JPEG, FILE_BMP}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(SaveBitmapMemory(bytes, noisy, format, 24, 2), SUCCESS);
+        if (format == FILE_JPEG) {
+            // Application segments of 60000 bytes that libjpeg skips, past
+            // the first pieces of the file, full of end markers: a skip that
+            // lands anywhere but on the next segment ends the picture.
+            std::vector<uint8_t> padded = {0xFF, 0xD8};
+            for (int i = 0; i < 6; ++i) {
+                padded.insert(padded.end(), {0xFF, 0xEF, 0xEA, 0x62}); // length 60002
+                for (int k = 0; k < 30000; ++k)
+                    padded.insert(padded.end(), {0xFF, 0xD9});
+            }
+            padded.insert(padded.end(), bytes.begin() + 2, bytes.end());
+            bytes.swap(padded);
+        }
+        Bitmap fromMemory, fromFile;
+        ASSERT_EQ(LoadBitmapMemory(bytes.data(), bytes.size(), fromMemory), SUCCESS);
+        const std::string path = Scratch(format == FILE_JPEG ? "large.jpg" : "large.bmp");
+        WriteBytes(path, bytes);
+        ASSERT_EQ(LoadBitmap(path, fromFile), SUCCESS) << format;
+        EXPECT_EQ(fromFile, fromMemory) << format;
+        if (format == FILE_BMP) {
+            EXPECT_EQ(fromFile.data, noisy.data);
+        }
+    }
+    // Memory that is not a mapped file is left alone.
+    std::vector<uint8_t> plain(size_t(1) << 20, 7);
+    codec::ReleaseFileBytes(plain.data(), plain.size());
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), 7), long(plain.size()));
 }
 
 TEST(FileInput, FilesThatCannotBeRead) {
