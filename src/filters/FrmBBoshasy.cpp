@@ -148,12 +148,15 @@ void TBBoshasyForm::btnOKClick() {
     lblApply->setText(S("☞ 적용중 입니다. "));
     lblApply->repaint();
     imaging::Bitmap &image = host_.CommandImage();
-    try {
-        host_.ProgressCallbackOn();
-        filters::SoftGlow(image, gamma_);
-    } catch (...) {
+    {
+        const ovo::TBusyCursor busy;
+        try {
+            host_.ProgressCallbackOn();
+            filters::SoftGlow(image, gamma_);
+        } catch (...) {
+        }
+        host_.ProgressCallbackOff();
     }
-    host_.ProgressCallbackOff();
     // The snapshot is recorded whatever the effect did.
     host_.RecordUndoSnapshot(image);
     accept();

@@ -179,6 +179,7 @@ void TPixelForm::GaugeValue2Change(int direction) {
 void TPixelForm::btnOKClick() {
     imaging::Bitmap &image = host_.CommandImage();
     try {
+        const ovo::TBusyCursor busy;
         if (mode_ == Mode::Rain)
             filters::Rain(image, RainDirection(), RainStrength());
         else

@@ -6,7 +6,6 @@
 #include "imaging/transform/Transform.h"
 #include "platform/UserPrompts.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
@@ -198,13 +197,12 @@ void TShearForm::ShowBackColor() {
 void TShearForm::btnOKClick() {
     imaging::Bitmap &image = host_.CommandImage();
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ovo::TBusyCursor busy;
         if (HorzRadioButton->isChecked() || VertRadioButton->isChecked())
             imaging::ShearBitmap(image, Angle(), HorzRadioButton->isChecked() ? -1 : 0, backColor_);
         imaging::ChangeBitmapViewPerspective(image, image, imaging::TOP_LEFT);
     } catch (...) {
     }
-    QApplication::restoreOverrideCursor();
     host_.RecordUndoSnapshot(image);
     accept();
 }

@@ -4,6 +4,7 @@
 
 #include "imaging/bitmap/Bitmap.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -31,6 +32,15 @@ protected:
 
 private:
     QImage image_;
+};
+
+// The hourglass while a dialog applies its effect to the whole picture.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
 
 } // namespace ovo
