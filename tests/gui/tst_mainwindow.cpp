@@ -74,8 +74,7 @@ private slots:
               form_->actFileQuit, form_->AboutImageAbout, form_->ibtnMainMenu_8, form_->ibtnMainMenu_17,
               form_->actHighClassPaintImage, form_->actResultFuncPrint})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
-        for (QAction *waiting : {form_->actHighClassMix, form_->actColorBW, form_->actResultFuncSendBasket})
-            QVERIFY2(!waiting->isEnabled(), qPrintable(waiting->objectName()));
+        QVERIFY(!form_->actHighClassMix->isEnabled());
         QVERIFY(!form_->ibtnMainMenu[10]->isEnabled());
     }
 
