@@ -1,6 +1,7 @@
 #include "filters/FrmColorControl.h"
 
 #include "app/FrmSizeControl.h"
+#include "app/uDocument.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
 #include "filters/core/uColorAdjust.h"
@@ -28,10 +29,6 @@ namespace {
 
 QString S(const char *text) {
     return QString::fromUtf8(text);
-}
-
-std::string NativeName(const QString &path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 // One slider row of a mode: caption, range and start.
@@ -311,7 +308,7 @@ void TColorCForm::CompressGaugeChange() {
         result->quality = quality;
         try {
             QFile::remove(path);
-            if (imaging::SaveBitmap(NativeName(path), *full, imaging::FILE_JPEG, full->bitsPerPixel,
+            if (imaging::SaveBitmap(ovo::NativePath(path), *full, imaging::FILE_JPEG, full->bitsPerPixel,
                                     quality) != imaging::SUCCESS)
                 return CompressedPtr(result);
             result->saved = true;
@@ -370,7 +367,7 @@ bool TColorCForm::SaveCompressed(const imaging::Bitmap &loaded, int quality) {
         prompts_->ShowMessage(S("JPG 이미지는 8Bit 이하로 저장 할수가 없어서 24Bit로 조정 했습니다."));
         bits = 24;
     }
-    if (imaging::SaveBitmap(NativeName(name), loaded, imaging::FILE_JPEG, bits, quality) < 1) {
+    if (imaging::SaveBitmap(ovo::NativePath(name), loaded, imaging::FILE_JPEG, bits, quality) < 1) {
         prompts_->ShowMessage(S("이미지를 저장할 수 없습니다."));
         return false;
     }
@@ -392,7 +389,7 @@ void TColorCForm::btnOKClick() {
     if (mode_ == filters::CC_COMPRESS) {
         WaitForCompress();
         imaging::Bitmap loaded;
-        if (tempQuality_ > 0 && imaging::LoadBitmap(NativeName(tempName_), loaded) == imaging::SUCCESS)
+        if (tempQuality_ > 0 && imaging::LoadBitmap(ovo::NativePath(tempName_), loaded) == imaging::SUCCESS)
             SaveCompressed(loaded, tempQuality_);
     }
     accept();
