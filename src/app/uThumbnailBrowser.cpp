@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -30,8 +31,13 @@ QString S(const char *text) {
 
 const QColor kGrey(0x80, 0x80, 0x80);
 
-// The thumbnail size of the browser: the desktop cache's "normal" size.
-constexpr int kThumbSide = 128;
+// The cell's picture box, and the thumbnails made for it: the desktop
+// cache's "normal" size, or its "large" one on high-density screens so that
+// the pictures stay sharp there.
+constexpr int kThumbBox = 128;
+int ThumbnailSide(const QWidget *widget) {
+    return widget->devicePixelRatioF() > 1.0 ? 256 : 128;
+}
 
 // A menu entry with its own caption that runs `target` and follows its
 // enabled state and hint.
@@ -125,15 +131,15 @@ TThumbnailBrowser::TThumbnailBrowser(QWidget *parent, const QString &cacheRoot) 
 
     // ---- the grid
     ovo::TThumbnailStyle style;
-    style.thumbWidth = style.thumbHeight = kThumbSide;
+    style.thumbWidth = style.thumbHeight = kThumbBox;
     style.spacing = 10;
     style.selectionWidth = 1;
     style.selectionColor = QColor(0x0C, 0x60, 0xB0); // 0xB0600C
     style.borderWidth = 2;
     style.borderColor = QColor(0xDF, 0xDF, 0xDF);
     style.captionLines = 2;
-    auto *loader = new ovo::TThumbnailLoader(
-        kThumbSide, ovo::TThumbnailCache(kThumbSide, cacheRoot.isEmpty() ? QString() : cacheRoot));
+    const int side = ThumbnailSide(this);
+    auto *loader = new ovo::TThumbnailLoader(side, ovo::TThumbnailCache(side, cacheRoot));
     ThumbModel = new ovo::TThumbnailModel(loader, this);
     auto *right = new QWidget(this);
     auto *rightColumn = new QVBoxLayout(right);
@@ -179,6 +185,20 @@ TThumbnailBrowser::TThumbnailBrowser(QWidget *parent, const QString &cacheRoot) 
     connect(ThumbView, &QAbstractItemView::doubleClicked, this, [this] { emit EditRequested(); });
     connect(ThumbView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popThumbView->popup(ThumbView->viewport()->mapToGlobal(at)); });
+    // The tree reads folders in the background: the current one is brought
+    // into view once its parent has been read.
+    connect(ShellModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        const QString parent = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        if (reveal_.isEmpty() || !(reveal_ + QLatin1Char('/')).startsWith(parent))
+            return;
+        // After the model's own (deferred) sorting of what it read.
+        QTimer::singleShot(100, this, [this] {
+            if (PTShellTree->currentIndex().isValid())
+                PTShellTree->scrollTo(PTShellTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
+        if (QDir(reveal_).absolutePath() == path || QFileInfo(reveal_).absolutePath() == path)
+            reveal_.clear();
+    });
     connect(UpFolder, &QToolButton::clicked, this, &TThumbnailBrowser::UpFolderClick);
     connect(PTShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
@@ -323,8 +343,9 @@ void TThumbnailBrowser::SetFolder(const QString &folder) {
         if (index.isValid()) {
             PTShellTree->setCurrentIndex(index);
             PTShellTree->expand(index);
-            PTShellTree->scrollTo(index);
+            PTShellTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
         }
+        reveal_ = folder_;
         syncing_ = false;
         UpdateCombo();
         FillFromFolder(folder_);

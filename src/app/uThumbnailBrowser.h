@@ -95,5 +95,6 @@ private:
     QWidget *CreateBottomBar();
 
     QString folder_;
+    QString reveal_;       // the folder the tree scrolls to once its parents are read
     bool syncing_ = false; // the tree and the combo follow each other
 };

@@ -264,7 +264,7 @@ TThumbnailView::TThumbnailView(TThumbnailModel *model, const TThumbnailStyle &st
 QSize TThumbnailView::CellSize() const {
     const int lineHeight = fontMetrics().height();
     const int pad = TThumbnailDelegate::Padding();
-    const int width = std::max(style_.thumbWidth + 2 * style_.borderWidth, 0) + 2 * pad + 8;
+    const int width = std::max(style_.thumbWidth + 2 * style_.borderWidth + 2 * pad + 8, style_.minCellWidth);
     const int height = pad + (style_.topCaption ? lineHeight : 0) + style_.thumbHeight +
                        2 * style_.borderWidth + 2 + style_.captionLines * lineHeight + pad;
     return {width, height};

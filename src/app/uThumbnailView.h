@@ -101,6 +101,7 @@ struct TThumbnailStyle {
     QColor background = Qt::white;
     bool topCaption = false;
     int captionLines = 2;
+    int minCellWidth = 0; // wide enough for the usual captions
 };
 
 class TThumbnailView : public QListView {

@@ -123,6 +123,8 @@ TShopBasketForm::TShopBasketForm(ovo::UserPrompts &prompts, QWidget *parent, con
     style.borderColor = QColor(0xDF, 0xDF, 0xDF);
     style.topCaption = true;
     style.captionLines = 1;
+    // Room for a whole time-stamp name.
+    style.minCellWidth = fontMetrics().horizontalAdvance(QStringLiteral("PIC20241231_23595999.JPG")) + 12;
     // Basket files are private and short-lived: not for the desktop's cache.
     BasketModel = new ovo::TThumbnailModel(new ovo::TThumbnailLoader(style.thumbWidth, std::nullopt), this);
     BasketThumbView = new ovo::TThumbnailView(BasketModel, style, this);
