@@ -3,13 +3,19 @@
 #include "imaging/bitmap/BitmapAlloc.h"
 #include "imaging/bitmap/Parallel.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <thread>
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace imaging {
@@ -130,6 +136,47 @@ void ResizeForOverwrite(std::vector<uint8_t> &bytes, size_t size) {
         bytes.swap(fresh);
     }
     VectorEnd::Set(bytes, size);
+}
+
+struct PrefaultPages::Worker {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+PrefaultPages::PrefaultPages([[maybe_unused]] uint8_t *data, [[maybe_unused]] size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kMinBytes = size_t(16) << 20;
+    if (!data || size < kMinBytes || omp_in_parallel() || ParallelThreadCount() < 2)
+        return;
+    try {
+        auto owned = std::make_unique<Worker>();
+        Worker *worker = owned.get();
+        worker->thread = std::thread([worker, data, size] {
+            // Piece by piece, so the caller that waits for us never waits long.
+            constexpr size_t kPiece = size_t(2) << 20;
+            const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+            const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+            const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+            for (uintptr_t at = begin; at < end && !worker->stop.load(std::memory_order_relaxed);
+                 at += kPiece) {
+                if (madvise(reinterpret_cast<void *>(at), std::min<uintptr_t>(kPiece, end - at),
+                            MADV_POPULATE_WRITE) != 0)
+                    break; // an older system, or no memory left: the caller's writes fault as usual
+            }
+        });
+        worker_ = owned.release();
+    } catch (...) {
+        // No thread: the pages come in as the caller writes them.
+    }
+#endif
+}
+
+PrefaultPages::~PrefaultPages() {
+    if (!worker_)
+        return;
+    worker_->stop = true;
+    worker_->thread.join();
+    delete worker_;
 }
 
 int CreateBitmapForOverwrite(Bitmap &bitmap, int width, int height, int bitsPerPixel, int viewPerspective,

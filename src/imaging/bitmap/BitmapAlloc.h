@@ -28,4 +28,23 @@ int CreateBitmapForOverwrite(Bitmap &bitmap, int width, int height, int bitsPerP
 // buffers are asked to live on huge pages. Throws std::bad_alloc.
 void ResizeForOverwrite(std::vector<uint8_t> &bytes, size_t size);
 
+// Brings the pages of a large, freshly allocated buffer into memory on
+// another thread while the caller fills it from the front. The system clears
+// every new page before it first hands it out; for a decoder that runs on one
+// core this moves that clearing to an idle one. Does nothing for buffers
+// below 16 MB, inside a parallel region (batch workers keep the other cores
+// busy), with one thread, or where the system cannot do it. The destructor
+// waits for the thread; the buffer must outlive the object.
+class PrefaultPages {
+public:
+    PrefaultPages(uint8_t *data, size_t size);
+    ~PrefaultPages();
+    PrefaultPages(const PrefaultPages &) = delete;
+    PrefaultPages &operator=(const PrefaultPages &) = delete;
+
+private:
+    struct Worker;
+    Worker *worker_ = nullptr;
+};
+
 } // namespace imaging

@@ -287,6 +287,7 @@ int DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *pixels, size_
         bitmap = std::move(out);
         return SUCCESS;
     }
+    const PrefaultPages prefault(out.data.data(), out.data.size());
     const size_t stride = size_t(BytesPerLine(w, h.bits));
     const size_t lastRow = (size_t(w) * size_t(h.bits) + 7) / 8;
     if (pixelSize < stride * size_t(height - 1) + lastRow)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 
 namespace imaging::codec {
 
@@ -142,6 +143,7 @@ struct ReadState {
     jpeg_decompress_struct cinfo;
     PieceSource source;
     Bitmap out;
+    std::unique_ptr<PrefaultPages> prefault; // before `out` goes, this waits
     std::vector<uint8_t> cmyk;
     FileInfo *fi = nullptr;
     int scale = 1;
@@ -183,6 +185,7 @@ void ReadJpegBody(const uint8_t *data, size_t size, ReadState &st) {
         jpeg_abort_decompress(cinfo);
         return;
     }
+    st.prefault = std::make_unique<PrefaultPages>(st.out.data.data(), st.out.data.size());
     st.out.xResolution = dpiX;
     st.out.yResolution = dpiY;
     if (cmyk)
@@ -225,6 +228,7 @@ void ReadJpegBody(const uint8_t *data, size_t size, ReadState &st) {
         }
     }
     jpeg_finish_decompress(cinfo);
+    st.prefault.reset();
 }
 
 int DecodeJpeg(const uint8_t *data, size_t size, Bitmap *bitmap, FileInfo *fi, const LoadOptions *options) {
