@@ -74,6 +74,22 @@ TEST(Bitmap, OverwriteAllocationClearsOnlyTheRowPadding) {
     EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2}));
 }
 
+TEST(Bitmap, PrefaultingNeverChangesWhatIsWritten) {
+    const int saved = ParallelThreadCount();
+    SetParallelThreadCount(2);
+    Bitmap b;
+    ASSERT_EQ(CreateBitmapForOverwrite(b, 4096, 2048, 32), SUCCESS); // 32 MB
+    {
+        PrefaultPages prefault(b.data.data(), b.data.size());
+        for (int y = 0; y < b.height; ++y)
+            std::memset(b.storedRow(y), y & 0xFF, size_t(b.bytesPerLine));
+    }
+    for (int y = 0; y < b.height; y += 97)
+        ASSERT_EQ(b.storedRow(y)[size_t(y) % size_t(b.bytesPerLine)], y & 0xFF) << y;
+    { PrefaultPages early(b.data.data(), b.data.size()); } // stops and waits at once
+    SetParallelThreadCount(saved);
+}
+
 TEST(Bitmap, PixelsAtEveryDepthRoundTrip) {
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         Bitmap b;
