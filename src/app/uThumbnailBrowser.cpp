@@ -151,6 +151,7 @@ TThumbnailBrowser::TThumbnailBrowser(QWidget *parent, const QString &cacheRoot) 
         ThumbViewBeforeImageDraw(row, captions);
     };
     ThumbView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ThumbView->installEventFilter(this);
     rightColumn->addWidget(ThumbView, 1);
     rightColumn->addWidget(CreateBottomBar());
 
@@ -327,6 +328,14 @@ bool TThumbnailBrowser::eventFilter(QObject *watched, QEvent *event) {
     // The tree changes only by the mouse and the combo: its keys do nothing.
     if (watched == PTShellTree && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         return true;
+    // Enter on the grid edits, as a double click does.
+    if (watched == ThumbView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit EditRequested();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

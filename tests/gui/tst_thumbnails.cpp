@@ -287,10 +287,21 @@ private slots:
         QVERIFY2(shown > 0 && shown < 200, qPrintable(QString::number(shown))); // the screen, not the folder
         QCOMPARE(browser.ThumbModel->RowState(kFiles - 1), ovo::TThumbnailModel::NotLoaded);
 
-        // Scrolled to the end: the last cells load, the top ones' jobs are gone.
+        // Scrolled to the end: the last cells load, the top ones' jobs are
+        // gone, and beyond MaxHeld the far thumbnails are let go...
+        browser.ThumbModel->MaxHeld = shown;
         browser.ThumbView->verticalScrollBar()->setValue(browser.ThumbView->verticalScrollBar()->maximum());
         QTRY_COMPARE(browser.ThumbModel->RowState(kFiles - 1), ovo::TThumbnailModel::Loaded);
         QVERIFY(browser.ThumbModel->LoadedCount() < 400);
+        browser.ThumbModel->Loader()->WaitForDone();
+        QCoreApplication::processEvents();
+        browser.ThumbView->verticalScrollBar()->setValue(browser.ThumbView->verticalScrollBar()->value() - 1);
+        QVERIFY(browser.ThumbModel->LoadedCount() <= 2 * shown);
+        QCOMPARE(browser.ThumbModel->RowState(0), ovo::TThumbnailModel::NotLoaded);
+        QCOMPARE(browser.ThumbModel->ImageWidth(0), 320); // the size stays known
+        // ... and come back when scrolled to again.
+        browser.ThumbView->verticalScrollBar()->setValue(0);
+        QTRY_COMPARE(browser.ThumbModel->RowState(0), ovo::TThumbnailModel::Loaded);
 
         browser.imgThumbSelectAllClick();
         QCOMPARE(browser.SelectedCount(), kFiles);
