@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +41,18 @@ constexpr SliderSetUp kBrightness[3] = {
     {"명도", -1000, 1000, 0}, {"대조", -1000, 1000, 0}, {"감마", 1, 500, 100}};
 constexpr SliderSetUp kHue[3] = {{"색조", -1000, 1000, 0}, {"채도", -1000, 1000, 0}, {"", 0, 0, 0}};
 
+// A thin frame around a picture box, outside its pixels.
+QWidget *Framed(QWidget *box, QWidget *parent) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(box->objectName() + QStringLiteral("Frame"));
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { border: 1px solid #b4bcc8; background: white; }").arg(frame->objectName()));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(box);
+    return frame;
+}
+
 constexpr int kSliderStep = 50;
 constexpr int kMinQuality = 2, kMaxQuality = 255;
 
@@ -66,7 +79,7 @@ TColorCForm::TColorCForm(const imaging::Bitmap &image, int mode, ovo::UserPrompt
     ColorCPaintBox->setObjectName(QStringLiteral("ColorCPaintBox"));
     ColorCPaintBox->setFixedSize(kPreviewWidth, kPreviewHeight);
     connect(ColorCPaintBox, &ovo::TPaintBox::paint, this, &TColorCForm::ColorCPaintBoxPaint);
-    top->addWidget(ColorCPaintBox, 0, Qt::AlignTop);
+    top->addWidget(Framed(ColorCPaintBox, this), 0, Qt::AlignTop);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(10);
@@ -404,6 +417,4 @@ void TColorCForm::ColorCPaintBoxPaint(QPainter &painter) {
         const imaging::Rect centred = ovo::CentreRectIn(fitted, {0, 0, box.width(), box.height()});
         ovo::PaintBitmapRecord(painter, shown_, nullptr, centred);
     }
-    painter.setPen(QColor(0xb4, 0xbc, 0xc8));
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
 }

@@ -7,6 +7,7 @@
 #include "imaging/qt/QtBridge.h"
 #include "imaging/transform/Transform.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -41,6 +43,18 @@ QLineEdit *NewValueEdit(const QString &text, QWidget *parent) {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setFixedWidth(52);
     return edit;
+}
+
+// A thin frame around a picture box, outside its pixels.
+QWidget *Framed(QWidget *box, QWidget *parent) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(box->objectName() + QStringLiteral("Frame"));
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { border: 1px solid #b4bcc8; background: white; }").arg(frame->objectName()));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(box);
+    return frame;
 }
 
 // A box that shows a picture fitted and centred on a white ground.
@@ -104,7 +118,7 @@ void TRGBForm::BuildColourChange() {
         label->setAlignment(Qt::AlignHCenter);
         box = NewPictureBox(QString::fromLatin1(name), kPictureWidth, kPictureHeight, this);
         stack->addWidget(label);
-        stack->addWidget(box);
+        stack->addWidget(Framed(box, this));
         pictures->addLayout(stack);
     };
     pictureColumn("원본", "ImgOriginal", ImgOriginal);
@@ -166,16 +180,21 @@ void TRGBForm::BuildColourChange() {
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Both pictures start as the original; the modified one shares its pixels.
-    const QSize display = FittedIn(QSize(original_->width, original_->height), ImgModify->size()).size();
-    originalDisplay_ = Shrink(*original_, display);
+    // They are shrunk to the box's device pixels (never beyond the picture's own).
+    displayRect_ = FittedIn(QSize(original_->width, original_->height), ImgModify->size());
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
+    displaySize_ =
+        (QSizeF(displayRect_.size()) * ratio).toSize().boundedTo(QSize(original_->width, original_->height));
+    originalDisplay_ = Shrink(*original_, displaySize_);
     auto start = std::make_shared<Preview>();
     start->full = original_;
     start->display = originalDisplay_;
     shown_ = std::move(start);
-    connect(ImgOriginal, &ovo::TPaintBox::paint, this,
-            [this](QPainter &painter) { PaintPicture(painter, ImgOriginal, originalDisplay_); });
+    connect(ImgOriginal, &ovo::TPaintBox::paint, this, [this](QPainter &painter) {
+        PaintPicture(painter, ImgOriginal, originalDisplay_, displayRect_);
+    });
     connect(ImgModify, &ovo::TPaintBox::paint, this,
-            [this](QPainter &painter) { PaintPicture(painter, ImgModify, shown_->display); });
+            [this](QPainter &painter) { PaintPicture(painter, ImgModify, shown_->display, displayRect_); });
 }
 
 std::array<int, 3> TRGBForm::Offsets() const {
@@ -191,8 +210,10 @@ QImage TRGBForm::Shrink(const imaging::Bitmap &picture, QSize size) {
         return imaging::ToQImage(picture);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    imaging::PaintDC(painter, picture, nullptr, nullptr, {0, 0, size.width(), size.height()}, nullptr);
+    {
+        QPainter painter(&image);
+        imaging::PaintDC(painter, picture, nullptr, nullptr, {0, 0, size.width(), size.height()}, nullptr);
+    }
     return image;
 }
 
@@ -218,8 +239,9 @@ void TRGBForm::RGBGaugeBarChange() {
     const std::array<int, 3> offsets = Offsets();
     for (size_t i = 0; i < 3; ++i)
         upDowns[i]->SetPosition(offsets[i]);
-    worker_.Request([original = original_, offsets, size = originalDisplay_.size(),
-                     buffer = std::move(spare_)] { return ComputePreview(original, offsets, size, buffer); });
+    worker_.Request([original = original_, offsets, size = displaySize_, buffer = std::move(spare_)] {
+        return ComputePreview(original, offsets, size, buffer);
+    });
 }
 
 void TRGBForm::UpDownClick(int index) {
@@ -256,7 +278,7 @@ const imaging::Bitmap &TRGBForm::ModifiedImage() {
     worker_.Flush();
     if (!shown_ || shown_->offsets != Offsets()) {
         // The worker failed (no memory) for the last positions: once more here.
-        if (PreviewPtr preview = ComputePreview(original_, Offsets(), originalDisplay_.size()))
+        if (PreviewPtr preview = ComputePreview(original_, Offsets(), displaySize_))
             PreviewDone(preview, true);
     }
     return shown_ && shown_->offsets == Offsets() && shown_->full ? *shown_->full : empty;
@@ -266,12 +288,12 @@ QImage TRGBForm::ModifiedPreview() const {
     return shown_ ? shown_->display : QImage();
 }
 
-void TRGBForm::PaintPicture(QPainter &painter, QWidget *box, const QImage &picture) {
+void TRGBForm::PaintPicture(QPainter &painter, QWidget *box, const QImage &picture, const QRect &target) {
     painter.fillRect(box->rect(), Qt::white);
-    if (!picture.isNull())
-        painter.drawImage(FittedIn(picture.size(), box->size()), picture);
-    painter.setPen(QColor(0xb4, 0xbc, 0xc8));
-    painter.drawRect(box->rect().adjusted(0, 0, -1, -1));
+    if (!picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    }
 }
 
 // ---------------------------------------------------------------- mode 1
@@ -282,7 +304,7 @@ void TRGBForm::BuildGreyBalance() {
     column->setSpacing(10);
 
     pbxPreview = NewPictureBox(QStringLiteral("pbxPreview"), 300, 225, this);
-    column->addWidget(pbxPreview, 0, Qt::AlignHCenter);
+    column->addWidget(Framed(pbxPreview, this), 0, Qt::AlignHCenter);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -322,7 +344,8 @@ void TRGBForm::BuildGreyBalance() {
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(pbxPreview, &ovo::TPaintBox::paint, this, [this](QPainter &painter) {
-        PaintPicture(painter, pbxPreview, balanced_.allocated() ? imaging::ToQImage(balanced_) : QImage());
+        PaintPicture(painter, pbxPreview, balanced_.allocated() ? imaging::ToQImage(balanced_) : QImage(),
+                     FittedIn(QSize(balanced_.width, balanced_.height), pbxPreview->size()));
     });
 }
 

@@ -103,12 +103,15 @@ private:
                                      std::array<int, 3> offsets, QSize displaySize,
                                      std::shared_ptr<imaging::Bitmap> buffer = nullptr);
     static QImage Shrink(const imaging::Bitmap &picture, QSize size);
-    void PaintPicture(QPainter &painter, QWidget *box, const QImage &picture);
+    // Paints `picture` into `target` of the box on a white ground.
+    void PaintPicture(QPainter &painter, QWidget *box, const QImage &picture, const QRect &target);
     void PreviewDone(const PreviewPtr &preview, bool latest);
 
     int mode_;
     std::shared_ptr<const imaging::Bitmap> original_; // mode 0: the full-size picture
     QImage originalDisplay_;
+    QRect displayRect_;                      // where mode 0's pictures lie in their boxes
+    QSize displaySize_;                      // their size in device pixels
     PreviewPtr shown_;                       // what ImgModify shows
     std::shared_ptr<imaging::Bitmap> spare_; // the last picture shown, for the next job to reuse
     ovo::TLatestJob<PreviewPtr> worker_;
