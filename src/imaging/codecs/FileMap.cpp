@@ -143,11 +143,13 @@ int FileBytes::open(const std::string &path, [[maybe_unused]] Access access) {
         rc = ERR_NO_MEMORY;
     } else if (st.st_size > 0) {
         const size_t size = size_t(st.st_size);
-        // Reading all of it: bring every page in with the mapping (one call
-        // instead of a fault per few pages).
-        const int flags = MAP_PRIVATE | (access == WHOLE ? MAP_POPULATE : 0);
-        void *p = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
+        // Pages come in as the decoder reads them (and leave behind it, see
+        // ReleaseFileBytes): bringing them all in at once would hold the whole
+        // file in memory beside the picture.
+        void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (p != MAP_FAILED) {
+            if (access == WHOLE)
+                ::madvise(p, size, MADV_SEQUENTIAL); // read ahead generously
             mapping_ = p;
             mappedSize_ = size;
             data_ = static_cast<const uint8_t *>(p);

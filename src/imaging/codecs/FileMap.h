@@ -22,8 +22,8 @@ namespace imaging::codec {
 
 class FileBytes {
 public:
-    // How the bytes will be read: all of them (the pages are brought in at
-    // once), or only here and there (a header).
+    // How the bytes will be read: all of them front to back (the system
+    // reads ahead), or only here and there (a header).
     enum Access { WHOLE, HEADER };
 
     FileBytes() = default;
