@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +78,12 @@ private slots:
         ScriptedUserPrompts prompts;
         TShopBasketForm basket(prompts, nullptr, dir_ + QStringLiteral("/basket"));
         QVERIFY(QFileInfo(basket.Folder()).isDir());
+        QStringList menu;
+        for (const QAction *item : basket.popBasket->actions())
+            menu << item->text();
+        QCOMPARE(menu, (QStringList{QStringLiteral("비우기 (선택한 사진)"), QStringLiteral("모두 비우기"),
+                                    QString(), QStringLiteral("전부저장"), QStringLiteral("GIF 만들기"),
+                                    QStringLiteral("사진인화주문")}));
 
         QCOMPARE(basket.AddFiles({a, b, dir_ + QStringLiteral("/missing.jpg"), c}), 3);
         QCOMPARE(basket.BasketFiles.size(), 3);

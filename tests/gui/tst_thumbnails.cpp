@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QMenu>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -336,6 +337,12 @@ private slots:
         QCOMPARE(captions(0).lines.at(1).color, QColor(0x80, 0x80, 0x80));
         QCOMPARE(captions(1).lines.at(1).text, S("사진인화형식 아님"));
         QCOMPARE(captions(1).lines.at(1).color, QColor(Qt::red));
+
+        QStringList menu;
+        for (const QAction *item : browser.popThumbView->actions())
+            menu << item->text();
+        QCOMPARE(menu, (QStringList{S("전체선택"), S("전체해제"), S("편집하기"), S("바구니에 담기"),
+                                    S("사진인화주문"), S("슬라이드쇼")}));
 
         // Keys do nothing in the tree; the up button and the combo move.
         browser.PTShellTree->setFocus();
