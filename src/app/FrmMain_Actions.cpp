@@ -2,11 +2,14 @@
 // menus and the keyboard shortcuts.
 #include "app/FrmMain.h"
 
+#include "filters/core/FilterCatalogue.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include <span>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,86 +26,19 @@ struct FilterItem {
     const char *hint;
 };
 
-constexpr FilterItem kNormalFilters[] = {
-    {5, "포스터 (Posterize)", "포스터", "포스터 - 사진에 포스터(Posterize) 필터를 적용 합니다."},
-    {6, "빛노출 (Solarize)", "빛노출", "빛노출 - 사진에 빛노출(Solarize) 필터를 적용 합니다."},
-    {7, "잡음 (Noise)", "잡음", "잡음 - 사진에 잡음(Noise) 필터를 적용 합니다."},
-    {8, "반전 (Invert)", "반전", "반전 - 사진의 색상을 반전(Invert) 합니다."},
-    {9, "흑색톤 (Black)", "흑백", "흑색톤 - 사진을 흑백 사진으로 바꿉니다."},
-    {10, "날카롭게 (Sharpen)", "날카롭게",
-     "날카롭게 - 사진을 날카롭게 하는 필터를 적용 합니다. 계속 누르면 더욱 날카롭게 됩니다."},
-    {11, "흐리게 (Muddy)", "흐리게",
-     "흐리게 - 사진을 부드럽게 하는 필터를 적용 합니다. 계속 누르면 더욱 부드럽게 됩니다."},
-    {-1, "", "", ""},
-    {100, "세피아 (Sepia)", "세피아", "세피아 - 사진을 오래된 갈색 사진처럼 바꿉니다."},
-    {101, "블루색상 (Blue Tone)", "블루톤", "블루색상 - 사진을 푸른 색조로 바꿉니다."},
-    {102, "바람 (Wind)", "바람(Wind)", "바람 - 사진에 바람이 부는 효과를 적용 합니다."},
-    {103, "바람 (대각선 방향 Wind)", "바람(대각선)",
-     "바람 (대각선) - 사진에 대각선 방향으로 바람이 부는 효과를 적용 합니다."},
-    {105, "수평거울 (Horz Mirror)", "수평거울", "수평거울 - 사진의 왼쪽 반을 오른쪽에 거울처럼 비춥니다."},
-    {106, "수직 반대거울 (Vert Mirror)", "수직반대거울",
-     "수직 반대거울 - 사진의 위쪽 반을 아래쪽에 거울처럼 비춥니다."},
-    {107, "네방향 거울 (Four Mirror)", "네방향거울", "네방향 거울 - 사진을 네 방향으로 거울처럼 비춥니다."},
-};
-
-constexpr FilterItem kArtistFilters[] = {
-    {1, "모자이크 (Mosaic)", "모자이크", "모자이크 - 사진에 모자이크(Mosaic) 필터를 적용 합니다."},
-    {2, "수묵화 (India ink) ", "수묵화", "수묵화 - 사진을 먹으로 그린 수묵화처럼 바꿉니다."},
-    {3, "유화 (Oilify)", "유화", "유화 - 사진을 유화(Oilify)처럼 바꿉니다."},
-    {4, "음각 (Emboss)", "음각", "음각 - 사진에 음각(Emboss) 효과를 적용 합니다."},
-    {12, "색연필 윤곽 효과 (Colored Pencil)", "색연필 윤곽",
-     "색연필 윤곽 효과 - 사진의 윤곽을 색연필로 그린 것처럼 바꿉니다."},
-    {14, "가장자리 효과  (The Edge)", "가장자리 효과",
-     "가장자리 효과 - 사진의 가장자리(윤곽선)를 강조 합니다."},
-    {15, "유리 타일 효과", "유리 타일 효과",
-     "유리 타일 효과 - 사진을 유리 타일 너머로 보는 것처럼 바꿉니다."},
-};
-
-constexpr FilterItem kHighClassFilters[] = {
-    {19, "Auto 레벨 (Auto Level)", "Auto 레벨", "Auto 레벨 - 사진의 색상 레벨을 자동으로 맞춥니다."},
-    {20, "Auto 명도 (Auto Intensity)", "Auto 명도", "Auto 명도 - 사진의 밝기를 자동으로 맞춥니다."},
-    {21, "Auto 대조 (Auto Contrast)", "Auto 대조", "Auto 대조 - 사진의 대비를 자동으로 맞춥니다."},
-    {22, "빛바랜사진", "빛바랜사진", "빛바랜사진 - 사진을 오래되어 빛바랜 사진처럼 바꿉니다."},
-    {23, "건조한사진 (Dray Effect)", "건조한사진", "건조한사진 - 사진에 메마른 붓 자국 효과를 적용 합니다."},
-    {24, "주사위사진 (Dice Effect)", "주사위사진",
-     "주사위사진 - 사진을 주사위 조각으로 나눈 효과를 적용 합니다."},
-    {-1, "", "", ""},
-    {16, "배경 날리기 (Out Focusing)", "배경 날리기",
-     "배경 날리기 - 사진의 가운데를 남기고 배경을 흐리게 날립니다."},
-    {17, "라이트 효과 (Light Effect)", "라이트 효과",
-     "라이트 효과 - 사진에 렌즈에 비친 빛 효과를 적용 합니다."},
-    {18, "바다효과 (Ocean Effect)", "바다 효과", "바다효과 - 사진을 물결 너머로 보는 것처럼 바꿉니다."},
-    {104, "선 테두리 만들기 (Line Frame)", "선 테두리",
-     "선 테두리 만들기 - 이미지에 간단한 선 테두리를 적용합니다."},
-    {108, "타일 이미지 만들기 (Tile)", "타일 이미지",
-     "타일 이미지 만들기 - 이미지를 타일처럼 여러 조각으로 나눕니다."},
-    {-1, "", "", ""},
-    {111, "웨이브 효과 (Wave)", "웨이브",
-     "웨이브 효과 (Wave) - 이미지에 물결 모양의 웨이브 효과를 적용합니다."},
-    {112, "고급회전 (Rotate)", "고급회전", "고급회전 (Rotate) - 이미지를 원하는 각도로 회전합니다."},
-    {113, "샤픈효과 (High Sharpen)", "샤픈효과",
-     "샤픈효과 (High Sharpen) - 이미지를 원하는 만큼 선명하게 합니다."},
-    {114, "모자이크 (High Mosaic)", "고급모자이크",
-     "모자이크 (High Mosaic) - 이미지에 원하는 크기의 모자이크를 적용합니다."},
-    {-1, "", "", ""},
-    {115, "스프레이 (Spray)", "스프레이", "스프레이 (Spray) - 이미지를 스프레이로 뿌린 것처럼 바꿉니다."},
-    {116, "스플릿 블러 (SplitBlur)", "스플릿블러",
-     "스플릿 블러 (SplitBlur) - 이미지를 갈라지듯 흐리게 합니다."},
-    {117, "수평효과 (HorzShift)", "수평효과",
-     "수평효과 (HorzShift) - 이미지의 줄을 수평으로 어긋나게 합니다."},
-    {118, "수직효과 (VertShift)", "수직효과",
-     "수직효과 (VertShift) - 이미지의 줄을 수직으로 어긋나게 합니다."},
-    {-1, "", "", ""},
-    {119, "가우시안 블러 (GaussianBlur)", "가우시안블러",
-     "가우시안 블러 (GaussianBlur) - 이미지를 부드럽게 흐리게 합니다."},
-    {120, "단색 노이즈 추가 (MonoNoise)", "단색노이즈",
-     "단색 노이즈 추가 (MonoNoise) - 이미지에 흑백 잡음을 더합니다."},
-    {121, "컬러 노이즈 추가 (ColorNoise)", "컬러노이즈",
-     "컬러 노이즈 추가 (ColorNoise) - 이미지에 컬러 잡음을 더합니다."},
-    {122, "볼록 효과 (FishEye)", "볼록효과",
-     "볼록 효과 (FishEye) - 이미지를 볼록 렌즈로 본 것처럼 바꿉니다."},
-    {123, "트위스트 (High Twist)", "트위스트", "트위스트 (Twist) - 이미지에 트위스트 효과를 적용합니다."},
-};
+// The items of a submenu of "필터" (and of its popup), read from the filter
+// catalogue, with the separators between their groups.
+std::vector<FilterItem> FilterItemsOf(const char *submenu, bool autoOnly = false) {
+    std::vector<FilterItem> items;
+    for (const filters::FilterEntry &e : filters::FilterCatalogue()) {
+        if (!e.submenu || std::strcmp(e.submenu, submenu) != 0 || (autoOnly && !e.autoPopup))
+            continue;
+        if (!autoOnly && filters::FilterSeparatorBefore(e.tag))
+            items.push_back({-1, "", "", ""});
+        items.push_back({e.tag, e.menuCaption, e.popupCaption, e.hint});
+    }
+    return items;
+}
 
 } // namespace
 
@@ -477,6 +413,9 @@ void TMainForm::CreateMenus() {
     adjust->addActions({actImageSizeControl, ControlColorCompress});
 
     // Filters: the menu and the popups carry separate items with the same tags.
+    const std::vector<FilterItem> normalItems = FilterItemsOf("일반"),
+                                  artistItems = FilterItemsOf("아티스트"),
+                                  highClassItems = FilterItemsOf("고급 필터들");
     const auto addFilters = [this](QMenu *menu, const auto &items, bool popupCaptions) {
         for (const FilterItem &item : items) {
             if (item.tag < 0) {
@@ -494,41 +433,42 @@ void TMainForm::CreateMenus() {
     QMenu *filter = NewMenu(S("필터"), bar);
     filter->setObjectName(QStringLiteral("mnuFilter"));
     bar->addMenu(filter);
-    QAction *original = NewAction(QStringLiteral("mnuFilter_0"), S("원본 이미지 (Original) 로..."),
-                                  S("원본으로 - 작업 내용을 무시하고 원본 사진으로 되돌립니다."));
+    const filters::FilterEntry *originalEntry = filters::FindFilter(0);
+    QAction *original =
+        NewAction(QStringLiteral("mnuFilter_0"), S(originalEntry->menuCaption), S(originalEntry->hint));
     original->setData(0);
     FilterItems << original;
     filter->addAction(original);
     filter->addSeparator();
     QMenu *normal = NewMenu(S("일반"), filter);
     normal->setObjectName(QStringLiteral("mnuFilterNormal"));
-    addFilters(normal, kNormalFilters, false);
+    addFilters(normal, normalItems, false);
     filter->addMenu(normal);
     QMenu *artist = NewMenu(S("아티스트"), filter);
     artist->setObjectName(QStringLiteral("mnuFilterArtist"));
-    addFilters(artist, kArtistFilters, false);
+    addFilters(artist, artistItems, false);
     artist->addSeparator();
     artist->addActions({actHighClassMotionBlur, actViewShearImage});
     filter->addMenu(artist);
     QMenu *high = NewMenu(S("고급 필터들"), filter);
     high->setObjectName(QStringLiteral("mnuFilterHighClass"));
-    addFilters(high, kHighClassFilters, false);
+    addFilters(high, highClassItems, false);
     filter->addMenu(high);
 
     popFilterNormal = NewMenu(QString(), this);
     popFilterNormal->setObjectName(QStringLiteral("popFilterNormal"));
-    addFilters(popFilterNormal, kNormalFilters, true);
+    addFilters(popFilterNormal, normalItems, true);
     popFilterArtist = NewMenu(QString(), this);
     popFilterArtist->setObjectName(QStringLiteral("popFilterArtist"));
-    addFilters(popFilterArtist, kArtistFilters, true);
+    addFilters(popFilterArtist, artistItems, true);
     popFilterArtist->addSeparator();
     popFilterArtist->addActions({actHighClassMotionBlur, actViewShearImage});
     popFilterHighClass = NewMenu(QString(), this);
     popFilterHighClass->setObjectName(QStringLiteral("popFilterHighClass"));
-    addFilters(popFilterHighClass, kHighClassFilters, true);
+    addFilters(popFilterHighClass, highClassItems, true);
     popAutoFilter = NewMenu(QString(), this);
     popAutoFilter->setObjectName(QStringLiteral("popAutoFilter"));
-    addFilters(popAutoFilter, std::span(kHighClassFilters, 3), true);
+    addFilters(popAutoFilter, FilterItemsOf("고급 필터들", true), true);
 
     QMenu *high2 = NewMenu(S("고급기능"), bar);
     bar->addMenu(high2);
