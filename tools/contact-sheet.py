@@ -7,6 +7,11 @@ out on one labelled PNG, so a person can check every effect at a glance.
 
     /usr/bin/python3 tools/contact-sheet.py build/bin/ovoimg contact-sheet.png
 
+With --tags it shows every entry of the editor's filter catalogue instead,
+run through `ovoimg filter --tag` as the menus run them:
+
+    /usr/bin/python3 tools/contact-sheet.py --tags build/bin/ovoimg filter-tags.png
+
 Needs Pillow (the system Python has it). Labels are in Korean when a Nanum
 font is installed, else in the library's names only.
 """
@@ -92,6 +97,35 @@ def test_photo(path):
     img.save(path)
 
 
+# Answers to the input boxes and slider positions a person would pick for
+# the catalogue entries that need them (the others run as their menu item does).
+TAG_ARGS = {
+    104: ["--input", "5"],
+    108: ["--input", "3"],
+    112: ["--s1", "300", "--s2", "50", "--s3", "50"],
+    113: ["--s1", "20"], 114: ["--s1", "8"], 115: ["--s1", "6"], 116: ["--s1", "4"],
+    117: ["--s1", "20"], 118: ["--s1", "20"], 119: ["--s1", "5"], 120: ["--s1", "60"],
+    121: ["--s1", "60"], 122: ["--s1", "3"], 111: ["--s1", "20", "--s2", "20", "--s3", "10"],
+}
+
+
+def catalogue_operations(ovoimg):
+    """(caption, None, [], ovoimg arguments) for every tag `ovoimg filter --list` shows."""
+    listing = subprocess.run([ovoimg, "filter", "--list"], capture_output=True, text=True, check=True)
+    ops = [("원본", None, [], [])]
+    for line in listing.stdout.splitlines():
+        if line.startswith("--tag "):
+            _, tag, caption = line.split(" ", 2)
+            tag = int(tag)
+            if tag == 0:
+                continue
+            ops.append(("%d %s" % (tag, caption), "tag", [tag], ["--seed", "1"] + TAG_ARGS.get(tag, [])))
+    # Two selections: inside an ellipse and a diamond.
+    ops.append(("8 반전 (타원 선택)", "tag", [8], ["--shape", "ellipse", "--rect", "60,40,300,200"]))
+    ops.append(("100 세피아 (마름모 선택)", "tag", [100], ["--shape", "diamond", "--rect", "60,40,300,200"]))
+    return ops
+
+
 def font(size):
     for name in ("/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
                  "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"):
@@ -101,25 +135,31 @@ def font(size):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: contact-sheet.py OVOIMG OUT.png")
-    ovoimg, out = sys.argv[1], sys.argv[2]
+    argv = sys.argv[1:]
+    tags = "--tags" in argv
+    if tags:
+        argv.remove("--tags")
+    if len(argv) != 2:
+        sys.exit("usage: contact-sheet.py [--tags] OVOIMG OUT.png")
+    ovoimg, out = argv
+    operations = catalogue_operations(ovoimg) if tags else OPERATIONS
     label_font, korean = font(15)
     small_font, _ = font(11)
     label_h = 40
-    rows = (len(OPERATIONS) + COLUMNS - 1) // COLUMNS
+    rows = (len(operations) + COLUMNS - 1) // COLUMNS
     sheet = Image.new("RGB", (COLUMNS * (W + 8) + 8, rows * (H + label_h + 8) + 8), (235, 235, 235))
     draw = ImageDraw.Draw(sheet)
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         src = os.path.join(tmp, "photo.png")
         test_photo(src)
-        for i, (caption, op, args, extra) in enumerate(OPERATIONS):
+        for i, (caption, op, args, extra) in enumerate(operations):
             result = os.path.join(tmp, "%02d.png" % i)
             if op is None:
                 result = src
             else:
-                cmd = [ovoimg, "filter", src, result, "--op", op] + [str(a) for a in args] + extra
+                kind = "--tag" if op == "tag" else "--op"
+                cmd = [ovoimg, "filter", src, result, kind] + [str(a) for a in args] + extra
                 run = subprocess.run(cmd, capture_output=True, text=True)
                 if run.returncode != 0:
                     failures += 1
@@ -132,11 +172,16 @@ def main():
             else:
                 draw.rectangle((x, y, x + W - 1, y + H - 1), fill=(120, 0, 0))
             name = op or "original"
-            call = "%s(%s)" % (name, ", ".join(str(a) for a in args))
+            if op == "tag":
+                name = "--tag %d" % args[0]
+                shown = extra[2:] if extra[:2] == ["--seed", "1"] else extra
+                call = " ".join([name] + shown)
+            else:
+                call = "%s(%s)" % (name, ", ".join(str(a) for a in args))
             draw.text((x + 2, y + H + 2), caption if korean else name, fill=(0, 0, 0), font=label_font)
             draw.text((x + 2, y + H + 21), call, fill=(70, 70, 70), font=small_font)
     sheet.save(out)
-    print("%s: %d operations, %d failed" % (out, len(OPERATIONS) - 1, failures))
+    print("%s: %d operations, %d failed" % (out, len(operations) - 1, failures))
     sys.exit(1 if failures else 0)
 
 
