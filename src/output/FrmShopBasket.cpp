@@ -276,6 +276,15 @@ int TShopBasketForm::AddFiles(const QStringList &paths) {
 
 void TShopBasketForm::RefreshBasketView(const QStringList &paths) {
     try {
+        // The view already shows these (the adding appends as it goes): the
+        // thumbnails it holds are kept.
+        bool same = BasketModel->rowCount() == paths.size();
+        for (int i = 0; same && i < paths.size(); ++i)
+            same = BasketModel->Path(i) == paths[i];
+        if (same) {
+            BasketThumbView->viewport()->update();
+            return;
+        }
         BasketThumbView->setUpdatesEnabled(false);
         BasketModel->SetFiles(paths);
         BasketThumbView->setUpdatesEnabled(true);
