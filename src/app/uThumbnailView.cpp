@@ -1,5 +1,7 @@
 #include "app/uThumbnailView.h"
 
+#include "app/uSkinWidgets.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QResizeEvent>
@@ -211,6 +213,13 @@ public:
                                size.height());
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
             painter->drawPixmap(target, thumbnail);
+        } else if (index.data(TThumbnailModel::StateRole).toInt() == TThumbnailModel::Failed) {
+            // A file that could not be read: a faint picture sign.
+            const int side = std::min(32, std::min(inner.width(), inner.height()));
+            const QPixmap sign = OvoIcon(QStringLiteral("image-original"), side, QColor(0xC0, 0xC4, 0xCA),
+                                         painter->device()->devicePixelRatioF());
+            painter->drawPixmap(inner.left() + (inner.width() - side) / 2,
+                                inner.top() + (inner.height() - side) / 2, sign);
         }
         y = box.bottom() + 1 + 2;
         for (int i = 0; i < style.captionLines && i < int(captions.lines.size()); ++i) {
