@@ -16,8 +16,11 @@
 #include "filters/FrmColorControl.h"
 #include "filters/FrmRGB.h"
 #include "filters/core/uColorAdjust.h"
+#include "imaging/qt/QtBridge.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -60,6 +63,33 @@ void BM_OffsetRGBInto(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(photo.data.size()));
 }
 BENCHMARK(BM_OffsetRGBInto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The work of one RGB preview job: the full-size result and the 205 x 137
+// picture shown, in one pass (as the window does), against the offsets
+// followed by the painter's smooth shrink.
+void BM_PreviewOnePass(benchmark::State &state) {
+    const imaging::Bitmap &photo = BenchPhoto();
+    imaging::Bitmap out, thumb;
+    int red = 0;
+    for (auto _ : state) {
+        filters::OffsetRGBWithThumb(photo, out, red = (red + 7) % 100, -20, 10, thumb, 205, 137);
+        benchmark::DoNotOptimize(thumb.data.data());
+    }
+}
+BENCHMARK(BM_PreviewOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PreviewPaintShrink(benchmark::State &state) {
+    const imaging::Bitmap &photo = BenchPhoto();
+    imaging::Bitmap out;
+    QImage shown(205, 137, QImage::Format_RGB32);
+    int red = 0;
+    for (auto _ : state) {
+        filters::OffsetRGB(photo, out, red = (red + 7) % 100, -20, 10);
+        QPainter painter(&shown);
+        imaging::PaintDC(painter, out, nullptr, nullptr, {0, 0, 205, 137}, nullptr);
+    }
+}
+BENCHMARK(BM_PreviewPaintShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RGBMove(benchmark::State &state) {
     TRGBForm dialog(BenchPhoto(), TRGBForm::ColourChange);

@@ -204,17 +204,10 @@ std::array<int, 3> TRGBForm::Offsets() const {
 }
 
 QImage TRGBForm::Shrink(const imaging::Bitmap &picture, QSize size) {
-    if (!picture.allocated() || size.isEmpty())
+    imaging::Bitmap thumb;
+    if (size.isEmpty() || filters::BoxShrink(picture, thumb, size.width(), size.height()) != imaging::SUCCESS)
         return {};
-    if (size == QSize(picture.width, picture.height))
-        return imaging::ToQImage(picture);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        imaging::PaintDC(painter, picture, nullptr, nullptr, {0, 0, size.width(), size.height()}, nullptr);
-    }
-    return image;
+    return imaging::ToQImage(thumb);
 }
 
 TRGBForm::PreviewPtr TRGBForm::ComputePreview(const std::shared_ptr<const imaging::Bitmap> &original,
@@ -225,9 +218,13 @@ TRGBForm::PreviewPtr TRGBForm::ComputePreview(const std::shared_ptr<const imagin
     try {
         std::shared_ptr<imaging::Bitmap> full =
             buffer ? std::move(buffer) : std::make_shared<imaging::Bitmap>();
-        if (filters::OffsetRGB(*original, *full, offsets[0], offsets[1], offsets[2]) != imaging::SUCCESS)
+        // The full-size result and the picture shown, shrunk from it, in one pass.
+        imaging::Bitmap thumb;
+        if (displaySize.isEmpty() ||
+            filters::OffsetRGBWithThumb(*original, *full, offsets[0], offsets[1], offsets[2], thumb,
+                                        displaySize.width(), displaySize.height()) != imaging::SUCCESS)
             return nullptr;
-        preview->display = Shrink(*full, displaySize);
+        preview->display = imaging::ToQImage(thumb);
         preview->full = std::move(full);
     } catch (...) {
         return nullptr; // out of memory: the picture shown stays

@@ -102,6 +102,7 @@ private:
     static PreviewPtr ComputePreview(const std::shared_ptr<const imaging::Bitmap> &original,
                                      std::array<int, 3> offsets, QSize displaySize,
                                      std::shared_ptr<imaging::Bitmap> buffer = nullptr);
+    // The picture box-shrunk to `size` (filters::BoxShrink).
     static QImage Shrink(const imaging::Bitmap &picture, QSize size);
     // Paints `picture` into `target` of the box on a white ground.
     void PaintPicture(QPainter &painter, QWidget *box, const QImage &picture, const QRect &target);

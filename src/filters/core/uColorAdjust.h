@@ -45,6 +45,18 @@ constexpr uint8_t OffsetChannel(uint8_t v, int d) {
 // ERR_NO_BITMAP when source holds no pixels.
 int OffsetRGB(const imaging::Bitmap &source, imaging::Bitmap &target, int red, int green, int blue);
 
+// A shrunk copy for display: thumb becomes thumbWidth x thumbHeight (each
+// limited to 1 ... the source's side), 24 bits, top row first, and each of
+// its pixels the rounded mean of the source pixels that fall in it (source
+// column x falls in x * thumbWidth / width, likewise rows). Source of another
+// depth is read as 24 bits. ERR_NO_BITMAP when source holds no pixels.
+int BoxShrink(const imaging::Bitmap &source, imaging::Bitmap &thumb, int thumbWidth, int thumbHeight);
+
+// OffsetRGB and BoxShrink of its result in one pass over the pixels (the
+// RGB window's preview): the same target and thumb as the two calls.
+int OffsetRGBWithThumb(const imaging::Bitmap &source, imaging::Bitmap &target, int red, int green, int blue,
+                       imaging::Bitmap &thumb, int thumbWidth, int thumbHeight);
+
 // The grey balance: every output channel becomes the sum of the input's
 // three channels times that channel's slider / 100 (BalanceColors with the
 // three weights of a channel equal). Sliders 10 ... 100.

@@ -140,3 +140,36 @@ TEST(ColorAdjust, BlackAndWhiteThenTrueColourHoldsOnlyBlackAndWhite) {
         EXPECT_EQ(colours, (std::set<Bgr>{{0, 0, 0}, {255, 255, 255}}));
     }
 }
+
+TEST(ColorAdjust, BoxShrinkAveragesEachBlock) {
+    // 4 x 2 to 2 x 1: the mean of each 2 x 2 block, rounded.
+    Bitmap b = Filled(4, 2, {0, 0, 0});
+    const uint8_t blues[2][4] = {{10, 20, 200, 201}, {30, 41, 202, 203}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            b.row(y)[3 * x] = blues[y][x];
+    Bitmap thumb;
+    ASSERT_EQ(filters::BoxShrink(b, thumb, 2, 1), SUCCESS);
+    ASSERT_EQ(thumb.width, 2);
+    ASSERT_EQ(thumb.height, 1);
+    EXPECT_EQ(At(thumb, 0, 0), (Bgr{25, 0, 0}));  // 101 / 4 = 25.25
+    EXPECT_EQ(At(thumb, 1, 0), (Bgr{202, 0, 0})); // 806 / 4 = 201.5, halves up
+    // Never larger than the source; the same size is a copy.
+    ASSERT_EQ(filters::BoxShrink(b, thumb, 10, 10), SUCCESS);
+    EXPECT_EQ(thumb.data, b.data);
+    EXPECT_EQ(filters::BoxShrink(Bitmap{}, thumb, 2, 2), imaging::ERR_NO_BITMAP);
+}
+
+TEST(ColorAdjust, OffsetsWithThumbAreTheTwoStepsInOnePass) {
+    const Bitmap source = Coordinates(301, 203);
+    Bitmap full, thumb, expectedFull, expectedThumb;
+    ASSERT_EQ(filters::OffsetRGBWithThumb(source, full, 50, -30, 200, thumb, 41, 27), SUCCESS);
+    filters::OffsetRGB(source, expectedFull, 50, -30, 200);
+    filters::BoxShrink(expectedFull, expectedThumb, 41, 27);
+    EXPECT_EQ(full, expectedFull);
+    EXPECT_EQ(thumb, expectedThumb);
+    // Buffers of the right shape are written over with the same result.
+    ASSERT_EQ(filters::OffsetRGBWithThumb(source, full, 50, -30, 200, thumb, 41, 27), SUCCESS);
+    EXPECT_EQ(full, expectedFull);
+    EXPECT_EQ(thumb, expectedThumb);
+}
