@@ -7,6 +7,8 @@
 #include "filters/core/uRasterEffects.h"
 #include "imaging/transform/Transform.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -230,24 +233,51 @@ void TArtFilterForm::btnInitValueClick() {
 }
 
 void TArtFilterForm::btnOKClick() {
+    if (applying_)
+        return;
+    applying_ = true;
     lblInfo->setStyleSheet(QStringLiteral("color: #FF0000;"));
     lblInfo->setText(S("적용중입니다. 잠시만 기다려 주세요... "));
-    lblInfo->repaint();
     PaintBox->hide();
+    for (QWidget *control : findChildren<QWidget *>())
+        if (control != lblInfo && control != grpControl && control != grpPreview && control != pnlBack)
+            control->setEnabled(false);
+    lblInfo->repaint();
     previewPending_ = false;
+    working_ = filters::TFastBMP();
+    reference_ = filters::TFastBMP();
+
+    // The routine once at full size with the sliders as they stand (the
+    // shifts move once, by the final value), on a worker thread so the window
+    // keeps painting; the dialog takes no input meanwhile.
+    const int tag = tag_, s1 = GaugeBar[0]->value(), s2 = GaugeBar[1]->value(), s3 = GaugeBar[2]->value();
+    const uint32_t seed = seed_;
+    const imaging::Bitmap &source = source_;
+    QFuture<imaging::Bitmap> future = QtConcurrent::run([&source, tag, s1, s2, s3, seed] {
+        filters::TFastBMP working(source);
+        filters::TFastBMP reference = ReadsReference(tag) ? working : filters::TFastBMP();
+        filters::RunParametricFilter(tag, reference, working, s1, s2, s3, seed);
+        reference = filters::TFastBMP();
+        return working.ToBitmap();
+    });
+    QFutureWatcher<imaging::Bitmap> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     try {
-        // The routine once at full size, with the sliders as they stand (the
-        // shifts move once, by the final value).
-        working_ = filters::TFastBMP(source_);
-        reference_ = ReadsReference(tag_) ? working_ : filters::TFastBMP();
-        filters::RunParametricFilter(tag_, reference_, working_, GaugeBar[0]->value(), GaugeBar[1]->value(),
-                                     GaugeBar[2]->value(), seed_);
-        reference_ = filters::TFastBMP();
-        imaging::Bitmap result = working_.ToBitmap();
-        working_ = filters::TFastBMP();
+        imaging::Bitmap result = future.result();
         if (apply_ && result.allocated())
             apply_(std::move(result));
     } catch (...) {
+        // A failure leaves the picture as it was.
     }
+    applying_ = false;
     accept();
+}
+
+void TArtFilterForm::reject() {
+    if (!applying_) // closing the window while the filter runs waits for it
+        QDialog::reject();
 }

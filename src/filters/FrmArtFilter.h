@@ -75,7 +75,10 @@ public:
     void GaugeBarChange();
     void UpDownClick(int index);
     void btnInitValueClick();
+    // "확인": applies at full size, hands the result over and closes.
     void btnOKClick();
+    // Cancel and closing the window; ignored while "확인" is applying.
+    void reject() override;
 
 private:
     void SetPreviewBitmap(const imaging::Bitmap &preview);
@@ -87,6 +90,7 @@ private:
     ApplyFunction apply_;
     uint32_t seed_;
     bool ready_ = false;
+    bool applying_ = false;
     filters::TFastBMP working_, reference_;
     bool previewPending_ = false;
     int64_t pendingShift_ = 0; // 117 and 118: the moves since the last preview
