@@ -238,7 +238,7 @@ void TUndoHistory::Record(const imaging::Bitmap &image) {
             QFile::remove(entries_.front().path);
             entries_.erase(entries_.begin());
         }
-        const QString path = folder_() + name_();
+        const QString path = DistinctPath(folder_() + name_());
         std::unique_ptr<imaging::Bitmap> copy = writer_->TakeSpare();
         if (!copy)
             copy = std::make_unique<imaging::Bitmap>();
@@ -251,18 +251,36 @@ void TUndoHistory::Record(const imaging::Bitmap &image) {
     }
 }
 
+QString TUndoHistory::DistinctPath(const QString &path) const {
+    // Two snapshots within one millisecond get the same time name; the second
+    // would overwrite the first (and a basket file of that name). A number
+    // before the extension keeps every snapshot its own file.
+    const auto inUse = [this](const QString &candidate) {
+        for (const Entry &entry : entries_)
+            if (entry.path == candidate)
+                return true;
+        return QFileInfo::exists(candidate);
+    };
+    if (!inUse(path))
+        return path;
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString stem = dot > slash ? path.left(dot) : path;
+    const QString extension = dot > slash ? path.mid(dot) : QString();
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QLatin1Char('_') + QString::number(n) + extension;
+        if (!inUse(candidate))
+            return candidate;
+    }
+}
+
 bool TUndoHistory::Undo(imaging::Bitmap &image) {
     DropFailedEntries();
     if (entries_.empty())
         return false;
     index_ = index_ == 0 || index_ >= entries_.size() ? uint8_t(entries_.size() - 1) : uint8_t(index_ - 1);
     const Entry entry = entries_[index_];
-    // The file holds what the last snapshot of that name wrote.
-    uint64_t last = entry.job;
-    for (const Entry &other : entries_)
-        if (other.path == entry.path)
-            last = std::max(last, other.job);
-    writer_->Wait(last);
+    writer_->Wait(entry.job);
     if (!QFileInfo::exists(entry.path))
         return false;
     // Read into a record of its own: a file that cannot be read leaves the

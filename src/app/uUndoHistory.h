@@ -86,6 +86,8 @@ private:
     };
     // Drops the entries whose writes are known to have failed.
     void DropFailedEntries();
+    // `path`, or the first free `<stem>_<n><ext>` when an entry or a file has it.
+    QString DistinctPath(const QString &path) const;
 
     std::function<QString()> folder_;
     std::function<QString()> name_;

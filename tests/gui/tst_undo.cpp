@@ -113,17 +113,28 @@ private slots:
         QCOMPARE(QDir(folder_).entryList(QDir::Files).size(), 30);
     }
 
-    void twoSnapshotsInOneMillisecondShareAName() {
+    void twoSnapshotsInOneMillisecondKeepTheirOwnFiles() {
+        // The time name repeats within a millisecond; a basket file may hold it too.
+        QFile basket(folder_ + QStringLiteral("PIC20051_1_2.JPG"));
+        QVERIFY(basket.open(QIODevice::WriteOnly));
+        basket.write("basket");
+        basket.close();
         ovo::TUndoHistory history([this] { return folder_; },
                                   [] { return QStringLiteral("PIC20051_1.JPG"); });
-        history.Record(Solid(kRed));
-        history.Record(Solid(kBlue));
+        for (Color c : {kRed, kGreen, kBlue})
+            history.Record(Solid(c));
         const QStringList files = history.Files();
-        QCOMPARE(files.size(), 2);
-        QCOMPARE(files.at(0), files.at(1));
+        QCOMPARE(files, QStringList({folder_ + QStringLiteral("PIC20051_1.JPG"),
+                                     folder_ + QStringLiteral("PIC20051_1_1.JPG"),
+                                     folder_ + QStringLiteral("PIC20051_1_3.JPG")}));
         Bitmap image;
-        QVERIFY(history.Undo(image)); // index 1 -> 0: the same file, now the second state
-        QVERIFY(Near(image, kBlue));
+        QVERIFY(history.Undo(image)); // index 2 -> 1
+        QVERIFY(Near(image, kGreen));
+        QVERIFY(history.Undo(image)); // 1 -> 0
+        QVERIFY(Near(image, kRed));
+        history.WaitForWrites();
+        QVERIFY(basket.open(QIODevice::ReadOnly));
+        QCOMPARE(basket.readAll(), QByteArray("basket"));
     }
 
     void deletedFilesLeaveTheImageAlone() {
