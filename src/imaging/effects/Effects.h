@@ -195,8 +195,8 @@ int DiceEffectBitmap(Bitmap &bitmap, int xBlock, int yBlock, int randomness, int
 // ------------------------------------------------------------ red eye
 
 // Recolours red-dominant pixels (inside the region) with newColor at the pixel's own brightness: threshold
-// 0 ... 255 is the strength (higher catches less red pixels), lightness 0 ... 200 percent of that brightness
-// (100 keeps it); highlights and non-red pixels are kept.
+// 0 ... 255 is the strength (higher also catches pixels where red dominates less), lightness 0 ... 200
+// percent of that brightness (100 keeps it); highlights and non-red pixels are kept.
 int RemoveRedeyeBitmap(Bitmap &bitmap, Color newColor, int threshold, int lightness);
 
 } // namespace imaging
