@@ -55,6 +55,8 @@ int MakeThumbnail(const std::string &path, int maxSide, Bitmap &thumbnail, FileI
     Bitmap loaded;
     rc = LoadBitmapMemory(bytes.data(), bytes.size(), loaded, fi.bitsPerPixel == 32 ? 32 : 24, ORDER_BGR,
                           nullptr, &options);
+    if (rc == SUCCESS && bytes.damaged())
+        rc = ERR_FILE_READ; // shortened while we read it
     if (rc != SUCCESS)
         return rc;
     bytes.close();

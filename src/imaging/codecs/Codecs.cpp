@@ -236,8 +236,18 @@ int LoadBitmap(const std::string &path, Bitmap &bitmap, int bitsPerPixel, int or
     int rc = bytes.open(path);
     if (rc != SUCCESS)
         return rc;
-    return LoadFromData(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)), bitmap,
-                        bitsPerPixel, order, info, options);
+    Bitmap loaded;
+    FileInfo loadedInfo;
+    rc = LoadFromData(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)), loaded,
+                      bitsPerPixel, order, info ? &loadedInfo : nullptr, options);
+    if (rc == SUCCESS && bytes.damaged())
+        rc = ERR_FILE_READ; // shortened while we read it
+    if (rc != SUCCESS)
+        return rc;
+    bitmap = std::move(loaded);
+    if (info)
+        *info = std::move(loadedInfo);
+    return SUCCESS;
 }
 
 int LoadFile(const std::string &path, Bitmap &bitmap, int bitsPerPixel, int order, FileInfo *info,
@@ -291,7 +301,13 @@ int GetFileInfo(const std::string &path, FileInfo &info) {
     int rc = bytes.open(path, FileBytes::HEADER);
     if (rc != SUCCESS)
         return rc;
-    return InfoFromData(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)), info);
+    FileInfo found;
+    rc = InfoFromData(bytes.data(), bytes.size(), FormatFromExtension(ExtensionOf(path)), found);
+    if (rc == SUCCESS && bytes.damaged())
+        rc = ERR_FILE_READ;
+    if (rc == SUCCESS)
+        info = std::move(found);
+    return rc;
 }
 
 int SaveBitmapMemory(std::vector<uint8_t> &out, const Bitmap &bitmap, int format, int bitsPerPixel,
@@ -369,6 +385,8 @@ int LoadBitmapList(const std::string &path, BitmapList &list, int bitsPerPixel, 
     } catch (const std::bad_alloc &) {
         rc = ERR_NO_MEMORY;
     }
+    if (rc == SUCCESS && bytes.damaged())
+        rc = ERR_FILE_READ;
     if (rc != SUCCESS)
         return rc;
     list = std::move(result);

@@ -5,11 +5,13 @@
 #include "imaging/codecs/FileIO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 
 #ifndef _WIN32
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -51,17 +53,80 @@ int ReadStream(int fd, std::vector<uint8_t> &out) {
     out.resize(used);
     return SUCCESS;
 }
-#endif
 
-// The mappings the FileBytes objects hold. Releasing pages is only ever done
-// inside one of them, under the lock, so no other memory can be touched even
-// when a mapping is closed on another thread.
-struct Mapping {
-    const uint8_t *begin;
-    const uint8_t *end;
+// The mappings the FileBytes objects hold, in slots that the SIGBUS handler
+// reads without locks. Registering, releasing pages and unmapping happen
+// under the mutex, so pages are only ever released inside a live mapping.
+struct Slot {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};
+    std::atomic<bool> damaged{false};
 };
+constexpr int kSlots = 64;
+Slot g_slots[kSlots];
 std::mutex g_mappingsMutex;
-std::vector<Mapping> g_mappings;
+uintptr_t g_pageSize = 4096;
+struct sigaction g_previousSigbus {};
+std::once_flag g_sigbusOnce;
+bool g_sigbusInstalled = false;
+
+// A read past the end of a mapped file that was shortened meanwhile: the page
+// is replaced by zeros, the mapping marked damaged, and the read goes on.
+// Anything else goes to the handler that was there before us.
+void OnSigbus(int sig, siginfo_t *info, void *context) {
+    const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (Slot &slot : g_slots) {
+        const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+        if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire))
+            continue;
+        void *page = reinterpret_cast<void *>(address & ~(g_pageSize - 1));
+        if (::mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
+            slot.damaged.store(true, std::memory_order_release);
+            return;
+        }
+        break;
+    }
+    if ((g_previousSigbus.sa_flags & SA_SIGINFO) && g_previousSigbus.sa_sigaction) {
+        g_previousSigbus.sa_sigaction(sig, info, context);
+        return;
+    }
+    if (!(g_previousSigbus.sa_flags & SA_SIGINFO) && g_previousSigbus.sa_handler != SIG_DFL &&
+        g_previousSigbus.sa_handler != SIG_IGN) {
+        g_previousSigbus.sa_handler(sig);
+        return;
+    }
+    // The default action: returning repeats the fault, which now ends the program.
+    ::signal(SIGBUS, SIG_DFL);
+}
+
+void InstallSigbusHandler() {
+    g_pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = OnSigbus;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    g_sigbusInstalled = ::sigaction(SIGBUS, &action, &g_previousSigbus) == 0;
+}
+
+// A free slot for [begin, end) under the lock, or -1.
+int Register(const uint8_t *begin, size_t size) {
+    std::call_once(g_sigbusOnce, InstallSigbusHandler);
+    if (!g_sigbusInstalled)
+        return -1;
+    std::lock_guard lock(g_mappingsMutex);
+    for (int i = 0; i < kSlots; ++i) {
+        Slot &slot = g_slots[i];
+        if (slot.begin.load(std::memory_order_relaxed) != 0)
+            continue;
+        slot.damaged.store(false, std::memory_order_relaxed);
+        slot.end.store(reinterpret_cast<uintptr_t>(begin) + size, std::memory_order_release);
+        slot.begin.store(reinterpret_cast<uintptr_t>(begin), std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+#endif
 
 } // namespace
 
@@ -69,16 +134,18 @@ void ReleaseFileBytes([[maybe_unused]] const uint8_t *data, [[maybe_unused]] siz
 #ifndef _WIN32
     if (!data || size == 0)
         return;
+    const auto from = reinterpret_cast<uintptr_t>(data);
     std::lock_guard lock(g_mappingsMutex);
-    for (const Mapping &m : g_mappings) {
-        if (data < m.begin || data >= m.end || size > size_t(m.end - data))
+    for (const Slot &slot : g_slots) {
+        const uintptr_t begin = slot.begin.load(std::memory_order_relaxed);
+        const uintptr_t end = slot.end.load(std::memory_order_relaxed);
+        if (begin == 0 || from < begin || from >= end || size > end - from)
             continue;
         // Whole pages inside the range only.
-        const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+        const uintptr_t first = (from + g_pageSize - 1) & ~(g_pageSize - 1);
+        const uintptr_t last = (from + size) & ~(g_pageSize - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
         return;
     }
 #endif
@@ -88,22 +155,26 @@ FileBytes::~FileBytes() {
     close();
 }
 
-void FileBytes::forget() {
-    std::lock_guard lock(g_mappingsMutex);
-    for (size_t i = 0; i < g_mappings.size(); ++i)
-        if (g_mappings[i].begin == mapping_) {
-            g_mappings.erase(g_mappings.begin() + long(i));
-            break;
-        }
+bool FileBytes::damaged() const {
+#ifndef _WIN32
+    return slot_ >= 0 && g_slots[slot_].damaged.load(std::memory_order_acquire);
+#else
+    return false;
+#endif
 }
 
 void FileBytes::close() {
 #ifndef _WIN32
     if (mapping_) {
-        forget();
+        std::lock_guard lock(g_mappingsMutex);
+        if (slot_ >= 0) {
+            g_slots[slot_].begin.store(0, std::memory_order_release);
+            g_slots[slot_].end.store(0, std::memory_order_release);
+        }
         ::munmap(mapping_, mappedSize_);
     }
 #endif
+    slot_ = -1;
     mapping_ = nullptr;
     mappedSize_ = 0;
     buffer_ = {};
@@ -146,7 +217,16 @@ int FileBytes::open(const std::string &path, [[maybe_unused]] Access access) {
         // Pages come in as the decoder reads them (and leave behind it, see
         // ReleaseFileBytes): bringing them all in at once would hold the whole
         // file in memory beside the picture.
+        // A mapping is only used once registered, so that a file shortened
+        // meanwhile cannot stop the program (see OnSigbus).
         void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            slot_ = Register(static_cast<const uint8_t *>(p), size);
+            if (slot_ < 0) {
+                ::munmap(p, size);
+                p = MAP_FAILED;
+            }
+        }
         if (p != MAP_FAILED) {
             if (access == WHOLE)
                 ::madvise(p, size, MADV_SEQUENTIAL); // read ahead generously
@@ -154,14 +234,8 @@ int FileBytes::open(const std::string &path, [[maybe_unused]] Access access) {
             mappedSize_ = size;
             data_ = static_cast<const uint8_t *>(p);
             size_ = size;
-            try {
-                std::lock_guard lock(g_mappingsMutex);
-                g_mappings.push_back({data_, data_ + size});
-            } catch (const std::bad_alloc &) {
-                // Not registered: its pages simply stay until it is closed.
-            }
         } else {
-            // Some file systems cannot map files: read it.
+            // Some file systems cannot map files (and all slots may be taken): read it.
             try {
                 ResizeForOverwrite(buffer_, size);
                 size_t got = 0;

@@ -8,9 +8,12 @@
 // memory instead. The bytes stay valid until the FileBytes is destroyed or
 // opened again.
 //
-// A mapped file that another program shortens while we read it would take
-// pages away under the decoder; files we replace are written under a new name
-// and renamed (see WriteFileSafely), which leaves a mapping intact.
+// Another program may shorten a file while we read it (copying a file over
+// an existing one does). The pages past its new end then read as zeros
+// instead of stopping the program, and damaged() says so: the loaders then
+// fail with ERR_FILE_READ whatever the decoder made of the zeros. Files we
+// replace are written under a new name and renamed (see WriteFileSafely),
+// which leaves a mapping intact.
 #pragma once
 
 #include <cstddef>
@@ -40,9 +43,11 @@ public:
     const uint8_t *data() const { return data_; }
     size_t size() const { return size_; }
     bool mapped() const { return mapping_ != nullptr; }
+    // True when the file was shortened while mapped: some bytes read as zeros.
+    bool damaged() const;
 
 private:
-    void forget();
+    int slot_ = -1; // where the mapping is registered
     const uint8_t *data_ = nullptr;
     size_t size_ = 0;
     void *mapping_ = nullptr; // the mapped region (null: the bytes are in `buffer_`)

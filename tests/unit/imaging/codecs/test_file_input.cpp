@@ -5,7 +5,11 @@
 
 #include "imaging/codecs/FileMap.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -140,6 +144,52 @@ TEST(FileInput, FilesThatCannotBeRead) {
     EXPECT_TRUE(bytes.mapped());
     ASSERT_EQ(bytes.size(), jpeg.size());
     EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), bytes.data()));
+}
+
+// Another program shortens the file while it is mapped (as copying a file
+// over it does): the missing bytes read as zeros and the mapping says it was
+// damaged, where a plain mapping would stop the program.
+TEST(FileInput, AFileShortenedWhileMappedReadsAsZeros) {
+    const std::string path = Scratch("shortened.bin");
+    WriteBytes(path, std::vector<uint8_t>(size_t(256) << 10, 0x5A));
+    codec::FileBytes bytes;
+    ASSERT_EQ(bytes.open(path), SUCCESS);
+    ASSERT_TRUE(bytes.mapped());
+    EXPECT_FALSE(bytes.damaged());
+    ASSERT_EQ(truncate(path.c_str(), 1000), 0);
+    size_t sum = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        sum += bytes.data()[i];
+    EXPECT_TRUE(bytes.damaged());
+    EXPECT_EQ(bytes.data()[999], 0x5A);
+    EXPECT_EQ(bytes.data()[bytes.size() - 1], 0);
+    EXPECT_GE(sum, size_t(1000) * 0x5A);
+    Bitmap b;
+    EXPECT_LT(LoadBitmapMemory(bytes.data(), bytes.size(), b), 0); // no picture in there, and no crash
+    bytes.close();
+    // The same file opened again is whole and undamaged.
+    ASSERT_EQ(bytes.open(path), SUCCESS);
+    EXPECT_EQ(bytes.size(), 1000u);
+    EXPECT_FALSE(bytes.damaged());
+}
+
+TEST(FileInputDeathTest, OtherBusErrorsStillEndTheProgram) {
+    // Installs our handler, then faults in a mapping of its own.
+    const std::string path = Scratch("other.bin");
+    WriteBytes(path, std::vector<uint8_t>(size_t(64) << 10, 1));
+    codec::FileBytes bytes;
+    ASSERT_EQ(bytes.open(path), SUCCESS);
+    EXPECT_EXIT(
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            auto *p = static_cast<volatile uint8_t *>(mmap(nullptr, 65536, PROT_READ, MAP_PRIVATE, fd, 0));
+            if (ftruncate(::open(path.c_str(), O_WRONLY), 0) != 0)
+                std::exit(3);
+            std::exit(p[40000]);
+        },
+        // Killed by SIGBUS, or stopped by a handler installed before ours
+        // (a sanitizer's); reading a zero (exit 0) would be our doing.
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) == 1; }, "");
 }
 
 TEST(FileInput, JpegEndingEarlyFails) {
