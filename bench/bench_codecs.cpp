@@ -1,7 +1,8 @@
 // Codec speed against the reference command-line tools, side by side in one
 // run: decode of a 6000x4000 JPEG against djpeg, encode at quality 90 against
 // cjpeg -quality 90 (the tools' own time includes starting the process, a
-// millisecond against several hundred).
+// millisecond against several hundred), and an uncompressed BMP file to a
+// JPEG file against cjpeg.
 //
 //   build/bin/bench_codecs --benchmark_filter=Jpeg
 #include "imaging/bitmap/Bitmap.h"
@@ -146,6 +147,35 @@ void BM_PngDecode_Pngtopnm(benchmark::State &state) {
     RunTool(state, "pngtopnm " + PhotoPath("png", FILE_PNG) + " > /dev/null");
 }
 BENCHMARK(BM_PngDecode_Pngtopnm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Job b of bench/compare: an uncompressed BMP file to a quality-90 JPEG file.
+void BM_BmpDecode_Ovo(benchmark::State &state) {
+    const std::string path = PhotoPath("bmp", FILE_BMP);
+    for (auto _ : state) {
+        Bitmap b;
+        if (LoadBitmap(path, b) != SUCCESS)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(b.data.data());
+    }
+}
+BENCHMARK(BM_BmpDecode_Ovo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BmpToJpeg_Ovo(benchmark::State &state) {
+    const std::string path = PhotoPath("bmp", FILE_BMP), target = WorkDir() + "/from-bmp.jpg";
+    for (auto _ : state) {
+        Bitmap b;
+        if (LoadBitmap(path, b) != SUCCESS ||
+            SaveBitmap(target, b, FILE_JPEG, 24, kQualityFactor90) != SUCCESS)
+            state.SkipWithError("convert failed");
+    }
+}
+BENCHMARK(BM_BmpToJpeg_Ovo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BmpToJpeg_Cjpeg(benchmark::State &state) {
+    RunTool(state,
+            "cjpeg -quality 90 -outfile " + WorkDir() + "/from-bmp-cjpeg.jpg " + PhotoPath("bmp", FILE_BMP));
+}
+BENCHMARK(BM_BmpToJpeg_Cjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BmpSave_Ovo(benchmark::State &state) {
     const std::string path = WorkDir() + "/save.bmp";
