@@ -29,20 +29,10 @@ bool ValidDepth(int bits) {
 // Pictures above this many bytes are refused rather than attempted.
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 34; // 16 GiB
 
-// Asks for huge pages under a large buffer before it is first touched: a
-// 24-megapixel picture then costs dozens of page faults instead of tens of
-// thousands (several times faster to allocate).
-void AdviseHugePages([[maybe_unused]] const uint8_t *data, [[maybe_unused]] size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
-constexpr size_t kHugePageHintBytes = size_t(8) << 20;
+// No huge-page hint on pixel buffers: with the usual system setting a hinted
+// buffer makes the system compact memory on the spot when it is fragmented
+// (after other programs ran), which cost a 72 MB decode up to 100 ms of
+// system time in side-by-side runs, more than the hint ever saved.
 
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG) && !defined(_GLIBCXX_SANITIZE_VECTOR)
 // libstdc++ keeps a vector's end in _M_impl._M_finish (protected in the base).
@@ -79,10 +69,6 @@ int AllocateBitmap(Bitmap &bitmap, int width, int height, int bitsPerPixel, int 
     const size_t bytes = size_t(stride) * size_t(height);
     try {
         if (clear) {
-            if (bytes >= kHugePageHintBytes) {
-                result.data.reserve(bytes);
-                AdviseHugePages(result.data.data(), bytes);
-            }
             result.data.resize(bytes);
         } else {
             ResizeForOverwrite(result.data, bytes);
@@ -130,8 +116,6 @@ void ResizeForOverwrite(std::vector<uint8_t> &bytes, size_t size) {
         // A fresh buffer: nothing of the old one is kept beyond its size.
         std::vector<uint8_t> fresh;
         fresh.reserve(size);
-        if (size >= kHugePageHintBytes)
-            AdviseHugePages(fresh.data(), size);
         fresh.insert(fresh.end(), bytes.begin(), bytes.end());
         bytes.swap(fresh);
     }

@@ -24,8 +24,8 @@ int CreateBitmapForOverwrite(Bitmap &bitmap, int width, int height, int bitsPerP
                              int viewPerspective = TOP_LEFT, const std::vector<RgbQuad> *palette = nullptr);
 
 // Resizes `bytes` to `size` without clearing the bytes beyond its old size
-// where the standard library allows it (elsewhere they are cleared). Large
-// buffers are asked to live on huge pages. Throws std::bad_alloc.
+// where the standard library allows it (elsewhere they are cleared). Throws
+// std::bad_alloc.
 void ResizeForOverwrite(std::vector<uint8_t> &bytes, size_t size);
 
 // Brings the pages of a large, freshly allocated buffer into memory on
