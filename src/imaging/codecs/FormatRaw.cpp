@@ -1,13 +1,7 @@
-// Camera RAW files through LibRaw: every RAW it reads, developed with the
-// camera's white balance to 24 bits, turned upright by the camera's
-// orientation (half size when a reduced load is asked for).
+// Camera RAW files: recognised here, developed by the LibRaw module
+// (modules/RawModule.cpp), which is loaded when the first such file is read.
 #include "imaging/codecs/CodecInternal.h"
-
-#include <libraw/libraw.h>
-
-#include <cstring>
-#include <memory>
-#include <new>
+#include "imaging/codecs/CodecModule.h"
 
 namespace imaging::codec {
 
@@ -65,97 +59,30 @@ bool SniffRaw(const uint8_t *p, size_t n) {
     return IsTiff(p, n) && TiffLooksRaw(p, n);
 }
 
-struct Developed {
-    std::unique_ptr<LibRaw> raw;
-};
-
-int Open(const uint8_t *p, size_t n, LibRaw &raw) {
-    // LibRaw reads but does not change the buffer.
-    const int rc = raw.open_buffer(const_cast<uint8_t *>(p), n);
-    if (rc == LIBRAW_FILE_UNSUPPORTED)
-        return ERR_FORMAT_UNSUPPORTED;
-    if (rc != LIBRAW_SUCCESS)
-        return rc == LIBRAW_UNSUFFICIENT_MEMORY ? ERR_NO_MEMORY : ERR_FILE_CORRUPT;
-    const libraw_image_sizes_t &s = raw.imgdata.sizes;
-    const int check = CheckDimensions(s.raw_width, s.raw_height);
-    if (check != SUCCESS)
-        return check;
-    return CheckDimensions(s.iwidth ? s.iwidth : s.width, s.iheight ? s.iheight : s.height);
-}
-
-std::unique_ptr<LibRaw> NewLibRaw() {
-    try {
-        return std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-}
-
 int InfoRaw(const uint8_t *p, size_t n, FileInfo &fi) {
-    auto raw = NewLibRaw();
-    if (!raw)
-        return ERR_NO_MEMORY;
-    const int rc = Open(p, n, *raw);
+    const OvoCodecModule *module = CodecModule(kRawModule, kRawModuleEntry);
+    if (!module)
+        return ERR_FORMAT_UNSUPPORTED;
+    OvoCodecInfo got{};
+    const int rc = module->info(&CodecModuleHost(), p, n, &got);
     if (rc != SUCCESS)
         return rc;
-    raw->adjust_sizes_info_only();
-    const libraw_image_sizes_t &s = raw->imgdata.sizes;
-    const bool swap = s.flip & 4;
-    fi.width = swap ? s.iheight : s.iwidth;
-    fi.height = swap ? s.iwidth : s.iheight;
-    fi.bitsPerPixel = 24;
+    fi.width = got.width;
+    fi.height = got.height;
+    fi.bitsPerPixel = got.bitsPerPixel;
     fi.compression = "RAW";
     return SUCCESS;
 }
 
 int LoadRaw(const uint8_t *p, size_t n, Bitmap &bitmap, const LoadOptions &options) {
-    auto raw = NewLibRaw();
-    if (!raw)
-        return ERR_NO_MEMORY;
-    libraw_output_params_t &params = raw->imgdata.params;
-    params.use_camera_wb = 1;
-    params.output_bps = 8;
-    params.half_size = options.scaleDenominator >= 2 ? 1 : 0;
-    params.user_flip = options.applyOrientation ? -1 : 0;
-    int rc = Open(p, n, *raw);
-    if (rc != SUCCESS)
-        return rc;
-    if (raw->unpack() != LIBRAW_SUCCESS)
-        return ERR_FILE_CORRUPT;
-    if (!ReportStatus(30))
-        return ERR_USER_ABORT;
-    const int processed = raw->dcraw_process();
-    if (processed != LIBRAW_SUCCESS)
-        return processed == LIBRAW_UNSUFFICIENT_MEMORY ? ERR_NO_MEMORY : ERR_FILE_CORRUPT;
-    if (!ReportStatus(80))
-        return ERR_USER_ABORT;
-    int error = 0;
-    libraw_processed_image_t *image = raw->dcraw_make_mem_image(&error);
-    if (!image)
-        return ERR_FILE_CORRUPT;
-    struct Release {
-        libraw_processed_image_t *image;
-        ~Release() { LibRaw::dcraw_clear_mem(image); }
-    } release{image};
-    if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || (image->colors != 3 && image->colors != 1))
+    const OvoCodecModule *module = CodecModule(kRawModule, kRawModuleEntry);
+    if (!module)
         return ERR_FORMAT_UNSUPPORTED;
     Bitmap out;
-    rc = NewBitmap(out, image->width, image->height, 24);
+    const int rc = module->load(&CodecModuleHost(), p, n, options.applyOrientation ? 1 : 0,
+                                options.scaleDenominator, &out);
     if (rc != SUCCESS)
         return rc;
-    const size_t stride = size_t(image->width) * image->colors;
-    if (uint64_t(stride) * image->height > image->data_size)
-        return ERR_FILE_CORRUPT;
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t *s = image->data + stride * size_t(y);
-        uint8_t *d = out.row(y);
-        for (int x = 0; x < out.width; ++x) {
-            const uint8_t *px = s + size_t(x) * image->colors;
-            d[3 * x] = px[image->colors == 3 ? 2 : 0];
-            d[3 * x + 1] = px[image->colors == 3 ? 1 : 0];
-            d[3 * x + 2] = px[0];
-        }
-    }
     bitmap = std::move(out);
     return SUCCESS;
 }
