@@ -1,5 +1,6 @@
 #include "app/FrmSizeControl.h"
 
+#include "app/uDialogButtons.h"
 #include "platform/UserPrompts.h"
 
 #include <QCheckBox>
@@ -166,16 +167,7 @@ TSizeCForm::TSizeCForm(ovo::UserPrompts *prompts, QWidget *parent) : QDialog(par
     column->addWidget(settingsBox);
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCANCEL = new QPushButton(S("취소"), this);
-    btnCANCEL->setObjectName(QStringLiteral("btnCANCEL"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCANCEL);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCANCEL, nullptr, QStringLiteral("btnCANCEL")));
 
     connect(edtSizeWidth, &QLineEdit::textEdited, this, &TSizeCForm::edtSizeWidthKeyUp);
     connect(edtSizeHeight, &QLineEdit::textEdited, this, &TSizeCForm::edtSizeHeightKeyUp);

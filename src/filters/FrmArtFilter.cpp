@@ -1,6 +1,7 @@
 #include "filters/FrmArtFilter.h"
 
 #include "app/FrmSizeControl.h"
+#include "app/uDialogButtons.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
 #include "filters/core/FilterCatalogue.h"
@@ -124,11 +125,7 @@ TArtFilterForm::TArtFilterForm(const imaging::Bitmap &source, int tag, ApplyFunc
     controlLayout->addLayout(initRow);
     controlLayout->addWidget(lblInfo, 1);
 
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOK->setDefault(true);
+    ovo::MakeOkCancel(this, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TArtFilterForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

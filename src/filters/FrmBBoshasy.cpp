@@ -2,6 +2,7 @@
 
 #include "app/FrmSizeControl.h"
 #include "app/uCommand.h"
+#include "app/uDialogButtons.h"
 #include "filters/core/uBlendEffects.h"
 #include "filters/uBannerPanel.h"
 #include "filters/uPreviewBox.h"
@@ -96,16 +97,7 @@ TBBoshasyForm::TBBoshasyForm(ovo::TCommandHost &host, std::function<void()> open
     pnlBanner->setFixedHeight(64);
     column->addWidget(pnlBanner);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCancel));
     setFixedSize(sizeHint());
 
     connect(GaugeValue, &QScrollBar::valueChanged, this, &TBBoshasyForm::GaugeValueChange);

@@ -1,6 +1,7 @@
 #include "filters/FrmColorControl.h"
 
 #include "app/FrmSizeControl.h"
+#include "app/uDialogButtons.h"
 #include "app/uDocument.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
@@ -108,19 +109,9 @@ TColorCForm::TColorCForm(const imaging::Bitmap &image, int mode, ovo::UserPrompt
     top->addLayout(right, 1);
     column->addLayout(top);
 
-    auto *buttons = new QHBoxLayout;
     btnInitValue = new QPushButton(S("초기값"), this);
     btnInitValue->setObjectName(QStringLiteral("btnInitValue"));
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnInitValue);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCancel, btnInitValue));
     column->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnInitValue, &QPushButton::clicked, this, &TColorCForm::btnInitValueClick);
     connect(btnOK, &QPushButton::clicked, this, &TColorCForm::btnOKClick);

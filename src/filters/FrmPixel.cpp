@@ -1,6 +1,7 @@
 #include "filters/FrmPixel.h"
 
 #include "app/uCommand.h"
+#include "app/uDialogButtons.h"
 #include "app/uSkinWidgets.h"
 #include "filters/core/uBlendEffects.h"
 #include "filters/uPreviewBox.h"
@@ -113,16 +114,7 @@ TPixelForm::TPixelForm(ovo::TCommandHost &host, Mode mode, QWidget *parent)
     MotionControlPanel->setVisible(mode == Mode::Rain);
     column->addLayout(top);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCancel));
     setFixedSize(sizeHint());
 
     connect(GaugeValue2, &QSlider::valueChanged, this, &TPixelForm::GaugeValue2Change);

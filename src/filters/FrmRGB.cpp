@@ -1,6 +1,7 @@
 #include "filters/FrmRGB.h"
 
 #include "app/FrmSizeControl.h"
+#include "app/uDialogButtons.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
 #include "filters/core/uColorAdjust.h"
@@ -161,19 +162,9 @@ void TRGBForm::BuildColourChange() {
     help->setWordWrap(true);
     column->addWidget(help);
 
-    auto *buttons = new QHBoxLayout;
     btnFirstValue = new QPushButton(S("초기값"), this);
     btnFirstValue->setObjectName(QStringLiteral("btnFirstValue"));
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnFirstValue);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCancel, btnFirstValue));
 
     connect(btnFirstValue, &QPushButton::clicked, this, &TRGBForm::btnFirstValueClick);
     connect(btnOK, &QPushButton::clicked, this, &TRGBForm::btnOKClick);
@@ -327,16 +318,7 @@ void TRGBForm::BuildGreyBalance() {
     help->setWordWrap(true);
     column->addWidget(help);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, &TRGBForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -2,6 +2,7 @@
 
 #include "app/FrmSizeControl.h"
 #include "app/uCommand.h"
+#include "app/uDialogButtons.h"
 #include "filters/core/uRedEyeDrag.h"
 #include "filters/uBannerPanel.h"
 #include "imaging/color/ColorRes.h"
@@ -153,11 +154,7 @@ TRegionForm::TRegionForm(ovo::TCommandHost &host, ovo::UserPrompts &prompts,
     pnlBanner->setFixedSize(468, 60);
     bottom->addWidget(pnlBanner);
     bottom->addStretch(1);
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ovo::MakeOkCancel(this, btnOK, btnCancel);
     bottom->addWidget(btnOK, 0, Qt::AlignBottom);
     bottom->addWidget(btnCancel, 0, Qt::AlignBottom);
     column->addLayout(bottom);

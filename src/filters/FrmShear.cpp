@@ -2,6 +2,7 @@
 
 #include "app/FrmSizeControl.h"
 #include "app/uCommand.h"
+#include "app/uDialogButtons.h"
 #include "filters/uPreviewBox.h"
 #include "imaging/transform/Transform.h"
 #include "platform/UserPrompts.h"
@@ -119,16 +120,7 @@ TShearForm::TShearForm(ovo::TCommandHost &host, ovo::UserPrompts &prompts, QWidg
     help->setObjectName(QStringLiteral("lblHelp"));
     column->addWidget(help);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(S("확인"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(S("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    column->addLayout(buttons);
+    column->addLayout(ovo::OkCancelRow(this, btnOK, btnCancel));
     setFixedSize(sizeHint());
 
     connect(Gauge, &QScrollBar::valueChanged, this, &TShearForm::GaugeChange);
