@@ -19,7 +19,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox fonts-nanum
   imagemagick graphicsmagick netpbm python3 python3-pil libtiff-tools giflib-tools
-  libjpeg-turbo-progs ffmpeg poppler-utils unzip hyperfine libvips-tools time
+  libjpeg-turbo-progs ffmpeg poppler-utils unzip hyperfine libvips-tools time exiv2
   # metafile reader for the codec tests
   libwmf-bin
   # draws EPS files that carry no preview
