@@ -47,6 +47,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class TRGBForm;
 
 namespace ovo {
 class TImageButton;
@@ -275,6 +276,9 @@ public:
     void ControlColorChangeClick(int tag);
     void actRGBChangeExecute();
     void actRGBBalanceExecute();
+    // The RGB window in `mode` (TRGBForm::ColourChange or GreyBalance); on "확인" `apply` changes
+    // WorkImage from the dialog, which then comes to 24 bits with a snapshot.
+    void RunRGBDialog(int mode, const std::function<bool(TRGBForm &)> &apply);
     void ControlColorCompressClick();
     // One of the eight colour depth commands (index in menu order).
     void ChangeColourDepth(int index);

@@ -78,7 +78,7 @@ bool MakeWorkImage24(imaging::Bitmap &image) {
 
 } // namespace
 
-void TMainForm::actRGBChangeExecute() {
+void TMainForm::RunRGBDialog(int mode, const std::function<bool(TRGBForm &)> &apply) {
     ovo::TCommandScope command(*this);
     if (!command)
         return;
@@ -87,17 +87,10 @@ void TMainForm::actRGBChangeExecute() {
     ProgressCallbackOff();
     bool changed = false;
     try {
-        TRGBForm dialog(WorkImage, TRGBForm::ColourChange, this);
+        TRGBForm dialog(WorkImage, mode, this);
         CentreDialog(&dialog);
-        if (dialog.exec() == QDialog::Accepted) {
-            changed = command.Run([&] {
-                const imaging::Bitmap &modified = dialog.ModifiedImage();
-                if (!modified.allocated())
-                    return false;
-                WorkImage = modified;
-                return MakeWorkImage24(WorkImage);
-            });
-        }
+        if (dialog.exec() == QDialog::Accepted)
+            changed = command.Run([&] { return apply(dialog) && MakeWorkImage24(WorkImage); });
     } catch (...) {
     }
     ProgressCallbackOn();
@@ -105,28 +98,21 @@ void TMainForm::actRGBChangeExecute() {
         command.RecordUndo();
 }
 
+void TMainForm::actRGBChangeExecute() {
+    RunRGBDialog(TRGBForm::ColourChange, [this](TRGBForm &dialog) {
+        const imaging::Bitmap &modified = dialog.ModifiedImage();
+        if (!modified.allocated())
+            return false;
+        WorkImage = modified;
+        return true;
+    });
+}
+
 void TMainForm::actRGBBalanceExecute() {
-    ovo::TCommandScope command(*this);
-    if (!command)
-        return;
-    ProgressCallbackOff();
-    bool changed = false;
-    try {
-        TRGBForm dialog(WorkImage, TRGBForm::GreyBalance, this);
-        CentreDialog(&dialog);
-        if (dialog.exec() == QDialog::Accepted) {
-            const std::array<int, 3> sliders = dialog.BalanceSliders();
-            changed = command.Run([&] {
-                return filters::ApplyGrayBalance(WorkImage, sliders[0], sliders[1], sliders[2]) ==
-                           imaging::SUCCESS &&
-                       MakeWorkImage24(WorkImage);
-            });
-        }
-    } catch (...) {
-    }
-    ProgressCallbackOn();
-    if (changed)
-        command.RecordUndo();
+    RunRGBDialog(TRGBForm::GreyBalance, [this](TRGBForm &dialog) {
+        const std::array<int, 3> sliders = dialog.BalanceSliders();
+        return filters::ApplyGrayBalance(WorkImage, sliders[0], sliders[1], sliders[2]) == imaging::SUCCESS;
+    });
 }
 
 void TMainForm::ControlColorCompressClick() {

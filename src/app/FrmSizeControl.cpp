@@ -1,6 +1,6 @@
 #include "app/FrmSizeControl.h"
 
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "platform/UserPrompts.h"
 
 #include <QCheckBox>

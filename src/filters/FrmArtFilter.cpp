@@ -1,7 +1,7 @@
 #include "filters/FrmArtFilter.h"
 
 #include "app/FrmSizeControl.h"
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
 #include "filters/core/FilterCatalogue.h"

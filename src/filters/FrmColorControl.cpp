@@ -1,7 +1,7 @@
 #include "filters/FrmColorControl.h"
 
 #include "app/FrmSizeControl.h"
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "app/uDocument.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
@@ -42,18 +42,6 @@ constexpr SliderSetUp kBrightness[3] = {
     {"명도", -1000, 1000, 0}, {"대조", -1000, 1000, 0}, {"감마", 1, 500, 100}};
 constexpr SliderSetUp kHue[3] = {{"색조", -1000, 1000, 0}, {"채도", -1000, 1000, 0}, {"", 0, 0, 0}};
 
-// A thin frame around a picture box, outside its pixels.
-QWidget *Framed(QWidget *box, QWidget *parent) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(box->objectName() + QStringLiteral("Frame"));
-    frame->setStyleSheet(
-        QStringLiteral("#%1 { border: 1px solid #b4bcc8; background: white; }").arg(frame->objectName()));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(box);
-    return frame;
-}
-
 constexpr int kSliderStep = 50;
 constexpr int kMinQuality = 2, kMaxQuality = 255;
 
@@ -80,7 +68,7 @@ TColorCForm::TColorCForm(const imaging::Bitmap &image, int mode, ovo::UserPrompt
     ColorCPaintBox->setObjectName(QStringLiteral("ColorCPaintBox"));
     ColorCPaintBox->setFixedSize(kPreviewWidth, kPreviewHeight);
     connect(ColorCPaintBox, &ovo::TPaintBox::paint, this, &TColorCForm::ColorCPaintBoxPaint);
-    top->addWidget(Framed(ColorCPaintBox, this), 0, Qt::AlignTop);
+    top->addWidget(ovo::Framed(ColorCPaintBox, this), 0, Qt::AlignTop);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(10);

@@ -1,7 +1,7 @@
 #include "filters/FrmPixel.h"
 
 #include "app/uCommand.h"
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "app/uSkinWidgets.h"
 #include "filters/core/uBlendEffects.h"
 #include "filters/uPreviewBox.h"

@@ -1,7 +1,7 @@
 #include "filters/FrmRGB.h"
 
 #include "app/FrmSizeControl.h"
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "app/uSkinWidgets.h"
 #include "common/uFunctions.h"
 #include "filters/core/uColorAdjust.h"
@@ -44,18 +44,6 @@ QLineEdit *NewValueEdit(const QString &text, QWidget *parent) {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setFixedWidth(52);
     return edit;
-}
-
-// A thin frame around a picture box, outside its pixels.
-QWidget *Framed(QWidget *box, QWidget *parent) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(box->objectName() + QStringLiteral("Frame"));
-    frame->setStyleSheet(
-        QStringLiteral("#%1 { border: 1px solid #b4bcc8; background: white; }").arg(frame->objectName()));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(box);
-    return frame;
 }
 
 // A box that shows a picture fitted and centred on a white ground.
@@ -119,7 +107,7 @@ void TRGBForm::BuildColourChange() {
         label->setAlignment(Qt::AlignHCenter);
         box = NewPictureBox(QString::fromLatin1(name), kPictureWidth, kPictureHeight, this);
         stack->addWidget(label);
-        stack->addWidget(Framed(box, this));
+        stack->addWidget(ovo::Framed(box, this));
         pictures->addLayout(stack);
     };
     pictureColumn("원본", "ImgOriginal", ImgOriginal);
@@ -292,7 +280,7 @@ void TRGBForm::BuildGreyBalance() {
     column->setSpacing(10);
 
     pbxPreview = NewPictureBox(QStringLiteral("pbxPreview"), 300, 225, this);
-    column->addWidget(Framed(pbxPreview, this), 0, Qt::AlignHCenter);
+    column->addWidget(ovo::Framed(pbxPreview, this), 0, Qt::AlignHCenter);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

@@ -2,7 +2,7 @@
 
 #include "app/FrmSizeControl.h"
 #include "app/uCommand.h"
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "filters/core/uRedEyeDrag.h"
 #include "filters/uBannerPanel.h"
 #include "imaging/color/ColorRes.h"

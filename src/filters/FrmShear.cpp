@@ -2,7 +2,7 @@
 
 #include "app/FrmSizeControl.h"
 #include "app/uCommand.h"
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 #include "filters/uPreviewBox.h"
 #include "imaging/transform/Transform.h"
 #include "platform/UserPrompts.h"

@@ -79,8 +79,8 @@ done
 
 # Inside a shape: "반전" (8, a library call) and "세피아" (100, an own routine)
 # change only the shape's pixels.
-for spec in "8 ellipse" "100 triangle" "103 diamond" "10 roundrect"; do
-    set -- $spec
+for shape_case in "8 ellipse" "100 triangle" "103 diamond" "10 roundrect"; do
+    set -- $shape_case
     "$OVOIMG" filter photo.png "s$1.png" --tag "$1" --shape "$2" --rect 40,20,200,140 ||
         fail "tag $1 in $2"
     "$PY" - "$1" "$2" <<'PYEOF' || fail "tag $1 in $2 result"

@@ -251,16 +251,26 @@ void GaussianBlur(TFastBMP &bmp, int n) {
         SplitBlur(bmp, d);
 }
 
+namespace {
+
+// A shift by k of n rows or columns as one in 1 ... n-1 (0: nothing moves).
+int64_t WrapShift(int k, int n) {
+    int64_t shift = k;
+    if (shift < 0)
+        shift = n - ((-shift) % n);
+    else if (shift > n)
+        shift %= n;
+    return shift == n ? 0 : shift;
+}
+
+} // namespace
+
 void RowShift(TFastBMP &bmp, int k) {
     const int h = bmp.Height();
     if (h <= 0)
         return;
-    int64_t shift = k;
-    if (shift < 0)
-        shift = h - ((-shift) % h);
-    else if (shift > h)
-        shift %= h;
-    if (shift == 0 || shift == h)
+    const int64_t shift = WrapShift(k, h);
+    if (shift == 0)
         return;
     const TFastBMP old = bmp;
     const size_t rowBytes = size_t(bmp.Width()) * 3;
@@ -272,12 +282,8 @@ void ColumnShift(TFastBMP &bmp, int k) {
     const int w = bmp.Width();
     if (w <= 0)
         return;
-    int64_t shift = k;
-    if (shift < 0)
-        shift = w - ((-shift) % w);
-    else if (shift > w)
-        shift %= w;
-    if (shift == 0 || shift == w)
+    const int64_t shift = WrapShift(k, w);
+    if (shift == 0)
         return;
     imaging::ParallelRows(0, bmp.Height(), [&](int y) {
         uint8_t *row = bmp.Row(y);

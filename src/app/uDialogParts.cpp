@@ -1,5 +1,6 @@
-#include "app/uDialogButtons.h"
+#include "app/uDialogParts.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -23,6 +24,17 @@ QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QWidget *Framed(QWidget *box, QWidget *parent) {
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(box->objectName() + QStringLiteral("Frame"));
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { border: 1px solid #b4bcc8; background: white; }").arg(frame->objectName()));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(box);
+    return frame;
 }
 
 } // namespace ovo

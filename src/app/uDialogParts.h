@@ -1,4 +1,5 @@
-// The "확인" / "취소" pair that ends the editor's dialogs.
+// Small pieces the editor's dialogs share: the "확인" / "취소" pair that ends
+// them and the thin frame around their picture boxes.
 #pragma once
 
 #include <QString>
@@ -18,5 +19,8 @@ void MakeOkCancel(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel,
 // given, sits at the row's left.
 QHBoxLayout *OkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, QWidget *leading = nullptr,
                          const QString &cancelName = QStringLiteral("btnCancel"));
+
+// `box` in a thin frame drawn outside its pixels (object name: the box's + "Frame").
+QWidget *Framed(QWidget *box, QWidget *parent);
 
 } // namespace ovo
